@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+// The program expects a file system that ignores letter case: these helpers
+// find names without regard to case, preferring an exact match.
+namespace qel::fs {
+
+// True when `name` matches the wildcard `pattern` (`*` any run, `?` one
+// character), without regard to case.
+bool wildcardMatch(QStringView name, QStringView pattern);
+
+// True when `name` matches one of the `;`-separated wildcard patterns.
+bool matchesAnyPattern(QStringView name, const QStringList& patterns);
+QStringList splitPatterns(const QString& patternList);
+
+// The existing path that `path` names when each component is looked up
+// without regard to case, or an empty text when there is none.
+QString resolve(const QString& path);
+
+// Where a file of that name lives or would be created: the folder part is
+// resolved case-blind, the last name keeps its spelling unless an entry of
+// another case already exists.
+QString resolveForWrite(const QString& path);
+
+// The existence test: `pathOrPattern` names at least one ordinary file (a
+// wildcard may stand in its last component). Folders do not count.
+bool exists(const QString& pathOrPattern);
+
+// The first ordinary file that `pathOrPattern` names, or an empty info.
+QFileInfo firstMatch(const QString& pathOrPattern);
+
+// Names of the ordinary files in `folder` that match the `;`-separated
+// patterns, sorted without regard to case.
+QStringList matchingFiles(const QString& folder, const QString& patternList);
+
+}  // namespace qel::fs

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace qel {
+
+// Answers of a message box, as callers test them.
+enum MessageAnswer : int {
+    AnswerOk = 1,
+    AnswerCancel = 2,
+    AnswerAbort = 3,
+    AnswerRetry = 4,
+    AnswerIgnore = 5,
+    AnswerYes = 6,
+    AnswerNo = 7,
+};
+
+// Style numbers the program uses: the sum of a button set, an icon and a default button.
+namespace MessageStyle {
+constexpr int Ok = 0;
+constexpr int YesNoCancel = 3;
+constexpr int Critical = 16;
+constexpr int Information = 64;
+constexpr int QuestionYesNoCancel = 35;
+constexpr int QuestionYesNoCancelSecondDefault = 291;
+constexpr int QuestionYesNoSecondDefault = 292;
+}  // namespace MessageStyle
+
+// Shows a modal message and returns the answer. An empty title shows "QEL".
+class MessageBox {
+public:
+    virtual ~MessageBox() = default;
+    virtual int show(const QString& text, int style, const QString& title = QString()) = 0;
+};
+
+// What a style number asks for, decoded once for the real box and for tests.
+struct MessageBoxLayout {
+    enum class Icon { None, Critical, Question, Warning, Information };
+    QList<int> buttons;  // answers, in the order the buttons stand
+    Icon icon = Icon::None;
+    int defaultAnswer = AnswerOk;
+    int escapeAnswer = AnswerOk;
+};
+
+MessageBoxLayout decodeMessageStyle(int style);
+
+// The title a box shows: its own, or the application title when it has none.
+QString messageTitle(const QString& title);
+
+// A lone carriage return separates lines in the program's texts.
+QString messageDisplayText(const QString& text);
+
+}  // namespace qel
