@@ -1,7 +1,12 @@
+#include "app/mainwindow.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    app.setApplicationName(QStringLiteral("QEL"));
+    qel::MainWindow window;
+    window.show();
+    return app.exec();
 }

@@ -1,0 +1,122 @@
+#include "app/controls.h"
+
+#include <QImageReader>
+
+namespace qel {
+
+CheckBox::CheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent)
+{
+    connect(this, &QCheckBox::toggled, this, [this](bool on) { emit valueChanged(on ? 1 : 0); });
+}
+
+OptionButton::OptionButton(const QString& caption, QWidget* parent) : QRadioButton(caption, parent)
+{
+    setAutoExclusive(false);
+    connect(this, &QRadioButton::toggled, this, [this](bool on) {
+        if (!on)
+            return;
+        for (OptionButton* other : std::as_const(m_group))
+            if (other != this)
+                other->setChecked(false);
+        emit selected();
+    });
+}
+
+void OptionButton::makeGroup(const QList<OptionButton*>& buttons)
+{
+    for (OptionButton* button : buttons)
+        button->m_group = buttons;
+}
+
+void OptionButton::nextCheckState()
+{
+    if (!isChecked())
+        setChecked(true);
+}
+
+TextBox::TextBox(const QString& text, QWidget* parent) : QLineEdit(text, parent)
+{
+    setAlignment(Qt::AlignCenter);
+    setCursorPosition(0);
+}
+
+ComboBox::ComboBox(const QString& placeholder, const QStringList& items, QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setMaxVisibleItems(20);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(12);
+    appendItems(items);
+    setText(placeholder);
+}
+
+void ComboBox::setText(const QString& text)
+{
+    const QSignalBlocker block(this);
+    setCurrentIndex(findText(text, Qt::MatchExactly));
+    setEditText(text);
+}
+
+void ComboBox::appendItem(const QString& item)
+{
+    appendItems({item});
+}
+
+void ComboBox::appendItems(const QStringList& items)
+{
+    if (items.isEmpty())
+        return;
+    // Adding to an empty list would select the first item and replace the text.
+    const QString shown = currentText();
+    const QSignalBlocker block(this);
+    addItems(items);
+    setText(shown);
+}
+
+PictureView::PictureView(QWidget* parent) : QLabel(parent)
+{
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
+    setScaledContents(true);
+    setMinimumSize(48, 48);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+}
+
+bool PictureView::loadPicture(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    setPixmap(QPixmap::fromImage(image));
+    return true;
+}
+
+void PictureView::clearPicture()
+{
+    clear();
+}
+
+bool PictureView::hasPicture() const
+{
+    return !pixmap().isNull();
+}
+
+Line::Line(QWidget* parent, int thickness) : QFrame(parent)
+{
+    setFrameShape(QFrame::HLine);
+    setFrameShadow(QFrame::Sunken);
+    setLineWidth(thickness);
+}
+
+QLabel* makeLabel(const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return label;
+}
+
+}  // namespace qel

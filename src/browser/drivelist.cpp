@@ -1,0 +1,91 @@
+#include "browser/drivelist.h"
+
+#include <QDir>
+#include <QStorageInfo>
+
+namespace qel {
+
+namespace {
+
+constexpr int RootRole = Qt::UserRole + 1;
+
+QString driveText(const QStorageInfo& volume)
+{
+    const QString label = volume.name();
+    return label.isEmpty() ? volume.rootPath() : volume.rootPath() + QStringLiteral(" [") + label + QLatin1Char(']');
+}
+
+QString rootPart(const QString& text)
+{
+    const qsizetype bracket = text.indexOf(QStringLiteral(" ["));
+    return bracket < 0 ? text.trimmed() : text.left(bracket);
+}
+
+}  // namespace
+
+DriveList::DriveList(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(false);
+    fill(rootOf(QDir::currentPath()));
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        const QString chosen = itemData(index, RootRole).toString();
+        if (chosen != m_root) {
+            m_root = chosen;
+            emit driveChanged(m_root);
+        }
+    });
+}
+
+QString DriveList::rootOf(const QString& path)
+{
+    const QStorageInfo volume(path);
+    return volume.isValid() ? volume.rootPath() : QStringLiteral("/");
+}
+
+QString DriveList::root() const
+{
+    return m_root;
+}
+
+void DriveList::fill(const QString& keepRoot)
+{
+    const QSignalBlocker block(this);
+    clear();
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (!volume.isValid() || !volume.isReady())
+            continue;
+        addItem(driveText(volume), volume.rootPath());
+    }
+    if (findData(QStringLiteral("/"), RootRole) < 0)
+        addItem(QStringLiteral("/"), QStringLiteral("/"));
+    int index = findData(keepRoot, RootRole);
+    if (index < 0)
+        index = findData(QStringLiteral("/"), RootRole);
+    setCurrentIndex(index);
+    m_root = itemData(index, RootRole).toString();
+}
+
+void DriveList::refresh()
+{
+    fill(m_root);
+}
+
+bool DriveList::setDrive(const QString& text)
+{
+    const QString wanted = rootPart(text);
+    int index = findData(wanted, RootRole);
+    if (index < 0) {
+        refresh();
+        index = findData(wanted, RootRole);
+    }
+    if (index < 0 || !QDir(wanted).exists())
+        return false;
+    setCurrentIndex(index);
+    if (wanted != m_root) {
+        m_root = wanted;
+        emit driveChanged(m_root);
+    }
+    return true;
+}
+
+}  // namespace qel

@@ -1,0 +1,113 @@
+#include "browser/folderlist.h"
+
+#include "platform/filesystem.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace qel {
+
+namespace {
+
+constexpr int PathRole = Qt::UserRole + 1;
+
+QString normalisedFolder(const QString& path)
+{
+    QString clean = QDir::cleanPath(path);
+    return clean.isEmpty() ? QStringLiteral("/") : clean;
+}
+
+}  // namespace
+
+FolderList::FolderList(QWidget* parent) : QListWidget(parent), m_path(normalisedFolder(QDir::currentPath()))
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::itemDoubleClicked, this, &FolderList::openEntry);
+    rebuild();
+}
+
+bool FolderList::setPath(const QString& path)
+{
+    const QString real = fs::resolve(normalisedFolder(path));
+    if (real.isEmpty())
+        return false;
+    const QFileInfo info(real);
+    if (!info.isDir() || !info.isExecutable())
+        return false;
+    const QString target = normalisedFolder(info.absoluteFilePath());
+    if (target == m_path) {
+        rebuild();
+        return true;
+    }
+    m_path = target;
+    rebuild();
+    emit pathChanged(m_path);
+    return true;
+}
+
+void FolderList::refresh()
+{
+    rebuild();
+}
+
+void FolderList::rebuild()
+{
+    clear();
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+
+    QStringList parts = m_path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString walked = QStringLiteral("/");
+    auto* root = new QListWidgetItem(open, QStringLiteral("/"));
+    root->setData(PathRole, walked);
+    addItem(root);
+    int depth = 1;
+    for (const QString& part : parts) {
+        walked = walked == QLatin1String("/") ? walked + part : walked + QLatin1Char('/') + part;
+        auto* item = new QListWidgetItem(open, QString(depth * 2, QLatin1Char(' ')) + part);
+        item->setData(PathRole, walked);
+        addItem(item);
+        ++depth;
+    }
+    QListWidgetItem* current = item(count() - 1);
+
+    QStringList children;
+    QDirIterator it(m_path, QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        children << it.fileName();
+    }
+    std::sort(children.begin(), children.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (const QString& child : std::as_const(children)) {
+        auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + child);
+        item->setData(PathRole, m_path == QLatin1String("/") ? m_path + child : m_path + QLatin1Char('/') + child);
+        addItem(item);
+    }
+    const QSignalBlocker block(this);
+    setCurrentItem(current);
+}
+
+void FolderList::openEntry(QListWidgetItem* item)
+{
+    if (item)
+        setPath(item->data(PathRole).toString());
+}
+
+void FolderList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        openEntry(currentItem());
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+}  // namespace qel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace qel {
+
+// Hand-offs to the desktop: opening a link, a picture or a text file with the
+// programs the user chose. None of them waits.
+class DesktopServices {
+public:
+    virtual ~DesktopServices() = default;
+    // A web page or a mail link.
+    virtual bool openUrl(const QUrl& url) = 0;
+    // A file with the desktop's default program for it (viewer, text editor).
+    virtual bool openFile(const QString& path) = 0;
+};
+
+}  // namespace qel

@@ -1,0 +1,82 @@
+#include "platform/qtdesktop.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QHash>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace qel {
+
+namespace {
+
+QMessageBox::StandardButton standardButton(int answer)
+{
+    switch (answer) {
+    case AnswerOk: return QMessageBox::Ok;
+    case AnswerCancel: return QMessageBox::Cancel;
+    case AnswerAbort: return QMessageBox::Abort;
+    case AnswerRetry: return QMessageBox::Retry;
+    case AnswerIgnore: return QMessageBox::Ignore;
+    case AnswerYes: return QMessageBox::Yes;
+    case AnswerNo: return QMessageBox::No;
+    default: return QMessageBox::Ok;
+    }
+}
+
+QMessageBox::Icon standardIcon(MessageBoxLayout::Icon icon)
+{
+    switch (icon) {
+    case MessageBoxLayout::Icon::Critical: return QMessageBox::Critical;
+    case MessageBoxLayout::Icon::Question: return QMessageBox::Question;
+    case MessageBoxLayout::Icon::Warning: return QMessageBox::Warning;
+    case MessageBoxLayout::Icon::Information: return QMessageBox::Information;
+    case MessageBoxLayout::Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+int QtMessageBox::show(const QString& text, int style, const QString& title)
+{
+    const MessageBoxLayout layout = decodeMessageStyle(style);
+    QMessageBox box(m_owner);
+    box.setWindowTitle(messageTitle(title));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(messageDisplayText(text));
+    box.setIcon(standardIcon(layout.icon));
+    QHash<QAbstractButton*, int> answers;
+    for (int answer : layout.buttons) {
+        QAbstractButton* button = box.addButton(standardButton(answer));
+        answers.insert(button, answer);
+        if (answer == layout.defaultAnswer)
+            box.setDefaultButton(static_cast<QPushButton*>(button));
+        if (answer == layout.escapeAnswer)
+            box.setEscapeButton(button);
+    }
+    box.exec();
+    return answers.value(box.clickedButton(), layout.escapeAnswer);
+}
+
+bool QtDesktopServices::openUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+bool QtDesktopServices::openFile(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString QtFolderPicker::pickFolder(QWidget* owner, const QString& title)
+{
+    const QString folder = QFileDialog::getExistingDirectory(owner, title, QDir::homePath());
+    if (folder.isEmpty())
+        return QString();
+    return QDir::cleanPath(QDir::toNativeSeparators(folder));
+}
+
+}  // namespace qel

@@ -1,0 +1,40 @@
+#include "reference/productinfo.h"
+
+namespace qel::product {
+
+QString title()
+{
+    return QStringLiteral("QEL");
+}
+
+QString versionText()
+{
+    return QStringLiteral("Version %1.%2.%3").arg(QEL_VERSION_MAJOR).arg(QEL_VERSION_MINOR).arg(QEL_VERSION_PATCH);
+}
+
+QString copyrightLine()
+{
+    return QStringLiteral(QEL_COPYRIGHT);
+}
+
+QString makerName()
+{
+    return QStringLiteral(QEL_MAKER_NAME);
+}
+
+QString makerCompany()
+{
+    return QStringLiteral(QEL_MAKER_COMPANY);
+}
+
+QString supportEmail()
+{
+    return QStringLiteral(QEL_SUPPORT_EMAIL);
+}
+
+QString homePage()
+{
+    return QStringLiteral(QEL_HOME_PAGE);
+}
+
+}  // namespace qel::product
