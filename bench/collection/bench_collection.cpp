@@ -1,0 +1,169 @@
+// Update of a 10,000-line games list (load, then write back through
+// GAMES.NEW and the rename) against reading and writing the same bytes
+// directly, plainly and as durably as Update does. Prints the ratios after
+// the runs.
+#include "collection/gameslist.h"
+
+#include "support/tempfolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+using namespace qel;
+
+namespace {
+
+constexpr int LineCount = 10000;
+
+// Game-like names, a quarter of them owned, some with bytes outside ASCII.
+QByteArray makeGamesList()
+{
+    static const char* const words[] = {"Super",      "Mario",       "Land",  "Zelda",   "Tetris",
+                                        "Pok\xe9mon", "Kirby",       "Dream", "Metroid", "Return",
+                                        "of",         "Samus",       "Wario", "Donkey",  "Kong",
+                                        "Dr.",        "Caf\xc3\xa9", "Quest", "II",      "DX"};
+    QRandomGenerator random(4711);
+    QByteArray content;
+    for (int i = 0; i < LineCount; ++i) {
+        if (random.bounded(4) == 0)
+            content += "* ";
+        const int wordCount = 1 + random.bounded(4);
+        for (int w = 0; w < wordCount; ++w) {
+            if (w > 0)
+                content += ' ';
+            content += words[random.bounded(int(std::size(words)))];
+        }
+        content += ' ';
+        content += QByteArray::number(i);
+        content += "\r\n";
+    }
+    return content;
+}
+
+const QByteArray& gamesList()
+{
+    static const QByteArray content = makeGamesList();
+    return content;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Baseline: the same bytes read from the list and written back as one file.
+void BM_RawReadWrite(benchmark::State& state)
+{
+    test::TempFolder app;
+    const QString path = app.write("GAMES.LST", gamesList());
+    for (auto _ : state) {
+        QFile in(path);
+        in.open(QIODevice::ReadOnly);
+        const QByteArray bytes = in.readAll();
+        in.close();
+        if (!writeFile(app.filePath("GAMES.NEW"), bytes)) {
+            state.SkipWithError("write failed");
+            break;
+        }
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(state.iterations() * gamesList().size());
+}
+BENCHMARK(BM_RawReadWrite)->Unit(benchmark::kMillisecond);
+
+// The same, made as durable as Update makes it: synced to disk and renamed
+// over the list.
+void BM_RawReadWriteSynced(benchmark::State& state)
+{
+    test::TempFolder app;
+    const QString path = app.write("GAMES.LST", gamesList());
+    const QByteArray from = QFile::encodeName(app.filePath("GAMES.NEW"));
+    const QByteArray to = QFile::encodeName(path);
+    for (auto _ : state) {
+        QFile in(path);
+        in.open(QIODevice::ReadOnly);
+        const QByteArray bytes = in.readAll();
+        in.close();
+        QFile out(app.filePath("GAMES.NEW"));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() ||
+            !out.flush() || ::fsync(out.handle()) != 0) {
+            state.SkipWithError("write failed");
+            break;
+        }
+        out.close();
+        if (::rename(from.constData(), to.constData()) != 0) {
+            state.SkipWithError("rename failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * gamesList().size());
+}
+BENCHMARK(BM_RawReadWriteSynced)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndUpdate(benchmark::State& state)
+{
+    test::TempFolder app;
+    app.write("GAMES.LST", gamesList());
+    const GamesList list(app.path());
+    for (auto _ : state) {
+        const GamesList::LoadResult loaded = list.load();
+        const GamesList::UpdateResult result = list.update(loaded.items);
+        if (result.outcome != GamesList::UpdateResult::Outcome::Replaced) {
+            state.SkipWithError("update failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * gamesList().size());
+}
+BENCHMARK(BM_LoadAndUpdate)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time per iteration for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+    double time(const std::string& name) const
+    {
+        const auto it = m_times.find(name);
+        return it == m_times.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double raw = reporter.time("BM_RawReadWrite");
+    const double synced = reporter.time("BM_RawReadWriteSynced");
+    const double update = reporter.time("BM_LoadAndUpdate");
+    if (raw > 0 && update > 0)
+        std::printf("Update of %d lines / plain read and write of the same bytes: %.2f\n", LineCount,
+                    update / raw);
+    if (synced > 0 && update > 0)
+        std::printf("Update of %d lines / read, synced write and rename of the same bytes: %.2f\n", LineCount,
+                    update / synced);
+    benchmark::Shutdown();
+    return 0;
+}

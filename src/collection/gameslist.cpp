@@ -1,0 +1,130 @@
+#include "collection/gameslist.h"
+
+#include "platform/appfolder.h"
+#include "platform/filesystem.h"
+#include "platform/messagebox.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace qel {
+
+namespace {
+
+const QString ListName = QStringLiteral("GAMES.LST");
+const QString NewName = QStringLiteral("GAMES.NEW");
+const QString ErrorTitle = QStringLiteral("QEL (Error)");
+const QString InformationTitle = QStringLiteral("QEL (Information)");
+
+GamesList::UpdateResult failure(const QString& text)
+{
+    return {GamesList::UpdateResult::Outcome::Failed, text, MessageStyle::Critical, ErrorTitle};
+}
+
+// Writes the whole file and waits until it is on disk, so that the rename
+// that follows can never expose a partly written list.
+bool writeSynced(const QString& path, const QByteArray& content, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = file.errorString();
+        return false;
+    }
+    QString cause;
+    if (file.write(content) != content.size() || !file.flush()) {
+        cause = file.errorString();
+    } else if (::fsync(file.handle()) != 0 && errno != EINVAL) {
+        // Devices that cannot sync (EINVAL) have nothing to flush.
+        cause = qt_error_string(errno);
+    }
+    if (!cause.isEmpty()) {
+        *error = cause;
+        file.close();
+        // A torn GAMES.NEW is of no use to anybody.
+        file.remove();
+        return false;
+    }
+    file.close();
+    return true;
+}
+
+// Makes the rename itself durable; the list is already replaced when this
+// runs, so a failure here changes nothing the user could act on.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+GamesList::GamesList(const QString& appFolder) : m_appFolder(appFolder) {}
+
+QString GamesList::existingPath() const
+{
+    const QFileInfo found = fs::firstMatch(joinPath(m_appFolder, ListName));
+    return found.exists() ? found.filePath() : QString();
+}
+
+GamesList::LoadResult GamesList::load() const
+{
+    LoadResult result;
+    const QString path = existingPath();
+    if (path.isEmpty())
+        return result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
+        return result;
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.error = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
+        return result;
+    }
+    const QList<QByteArray> lines = collection::splitLines(content);
+    result.items.reserve(lines.size());
+    for (const QByteArray& line : lines)
+        result.items << collection::makeItem(line);
+    result.items = collection::sortedItems(std::move(result.items));
+    return result;
+}
+
+GamesList::UpdateResult GamesList::update(const QList<CollectionItem>& items) const
+{
+    const QString newPath = fs::resolveForWrite(joinPath(m_appFolder, NewName));
+    QString error;
+    if (!writeSynced(newPath, collection::composeGamesList(items), &error))
+        return failure(QStringLiteral("Could not write %1: %2").arg(newPath, error));
+
+    const QString listPath = existingPath();
+    if (listPath.isEmpty())
+        return {UpdateResult::Outcome::KeptAsNew, QString(), 0, QString()};
+
+    // rename() replaces the old list in one step: there is never a moment
+    // without a GAMES.LST, and on failure the old one stays as it was.
+    const QByteArray from = QFile::encodeName(newPath);
+    const QByteArray to = QFile::encodeName(listPath);
+    if (::rename(from.constData(), to.constData()) != 0) {
+        const int cause = errno;
+        return failure(QStringLiteral("Could not replace %1: %2").arg(listPath, qt_error_string(cause)));
+    }
+    syncFolder(QFileInfo(listPath).absolutePath());
+
+    return {UpdateResult::Outcome::Replaced, collection::gamesListUpdatedMessage(m_appFolder),
+            MessageStyle::Information, InformationTitle};
+}
+
+QString GamesList::notFoundMessage() const
+{
+    return collection::gamesListNotFoundMessage(m_appFolder);
+}
+
+} // namespace qel

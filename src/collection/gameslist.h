@@ -1,0 +1,55 @@
+#pragma once
+
+#include "collection/collectionrules.h"
+
+#include <QList>
+#include <QString>
+
+namespace qel {
+
+// The games list file GAMES.LST in the application folder, and GAMES.NEW,
+// through which Update replaces it. Names are found without regard to case.
+class GamesList {
+public:
+    struct LoadResult {
+        QList<CollectionItem> items; // in the checklist's order
+        QString error;               // set when the file exists but cannot be read
+    };
+
+    struct UpdateResult {
+        enum class Outcome {
+            Replaced,  // GAMES.LST now holds the new list
+            KeptAsNew, // there was no GAMES.LST: the list stays in GAMES.NEW
+            Failed,    // nothing replaced; the old GAMES.LST is untouched
+        };
+        Outcome outcome = Outcome::Failed;
+        // The box to show, if any: empty text means none.
+        QString message;
+        int style = 0;
+        QString title;
+    };
+
+    explicit GamesList(const QString& appFolder);
+
+    QString appFolder() const { return m_appFolder; }
+
+    // The existing GAMES.LST, found without regard to case, or an empty text.
+    QString existingPath() const;
+
+    // LoadCollection: the file's lines as checklist items, sorted; no items
+    // and no error when there is no file.
+    LoadResult load() const;
+
+    // Update: writes the items' lines to GAMES.NEW (CR LF line ends, synced to
+    // disk) and, when GAMES.LST exists, renames GAMES.NEW over it in one step,
+    // so that a failure at any point leaves a complete list behind.
+    UpdateResult update(const QList<CollectionItem>& items) const;
+
+    // The text Edit shows when there is no GAMES.LST.
+    QString notFoundMessage() const;
+
+private:
+    QString m_appFolder;
+};
+
+} // namespace qel

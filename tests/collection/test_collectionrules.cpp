@@ -1,0 +1,188 @@
+#include "collection/collectionrules.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArrayList>
+
+using namespace qel;
+using namespace qel::collection;
+
+namespace {
+
+QByteArray show(const QByteArrayList& lines)
+{
+    QByteArray out;
+    for (const QByteArray& line : lines)
+        out += '[' + line.toPercentEncoding(" *") + ']';
+    return out;
+}
+
+} // namespace
+
+TEST(CollectionRules, SplitsLinesAtEveryKindOfLineEnd)
+{
+    const struct {
+        QByteArray content;
+        QByteArrayList lines;
+    } cases[] = {
+        {"", {}},
+        {"Tetris", {"Tetris"}},
+        {"Tetris\r\n", {"Tetris"}},
+        {"Tetris\r\nZelda\r\n", {"Tetris", "Zelda"}},
+        {"Tetris\r\nZelda", {"Tetris", "Zelda"}},
+        {"Tetris\rZelda\r", {"Tetris", "Zelda"}},
+        {"Tetris\nZelda\n", {"Tetris", "Zelda"}},
+        {"Tetris\r\n\r\nZelda", {"Tetris", "", "Zelda"}},
+        {"\r\n", {""}},
+        {"\r", {""}},
+        {"\n", {""}},
+        {"\r\n\r\n", {"", ""}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {"  * Zelda  \r\n", {"  * Zelda  "}},
+        {QByteArray("nul\0inside\r\n", 12), {QByteArray("nul\0inside", 10)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.toPercentEncoding().toStdString());
+        EXPECT_EQ(show(splitLines(c.content)), show(c.lines));
+    }
+}
+
+TEST(CollectionRules, ALineIsOwnedExactlyWhenItBeginsWithAnAsterisk)
+{
+    const struct {
+        QByteArray line;
+        bool owned;
+    } cases[] = {
+        {"* Zelda", true}, {"*Zelda", true}, {"*", true},         {"**", true},
+        {"Tetris", false}, {"", false},      {" * Zelda", false}, {"Tetris *", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(isOwnedLine(c.line), c.owned);
+        const CollectionItem item = makeItem(c.line);
+        EXPECT_EQ(item.checked, c.owned);
+        EXPECT_EQ(item.line, c.line);
+        EXPECT_EQ(item.text, QString::fromUtf8(c.line));
+    }
+}
+
+TEST(CollectionRules, ItemTextIsTheLineDecodedWhileItsBytesStayAsRead)
+{
+    const QByteArray latin1("Pok\xe9mon Blue");
+    const CollectionItem item = makeItem(latin1);
+    EXPECT_EQ(item.line, latin1);
+    EXPECT_TRUE(item.text.startsWith(QLatin1String("Pok")));
+    EXPECT_TRUE(item.text.endsWith(QLatin1String("mon Blue")));
+
+    EXPECT_EQ(makeItem("* Pok\xc3\xa9mon").text, QStringLiteral("* Pok\u00e9mon"));
+}
+
+TEST(CollectionRules, UpdateWritesEachLineByItsMarkAndTick)
+{
+    const struct {
+        QByteArray line;
+        bool checked;
+        QByteArray written;
+    } cases[] = {
+        // The four rules.
+        {"Tetris", false, "Tetris"},
+        {"Tetris", true, "* Tetris"},
+        {"* Zelda", false, "Zelda"},
+        {"* Zelda", true, "* Zelda"},
+        // Two characters go, not only the mark.
+        {"*Zelda", false, "elda"},
+        {"*Zelda", true, "*Zelda"},
+        {"**Zelda", false, "Zelda"},
+        {"*  Zelda", false, " Zelda"},
+        // Empty lines and lines too short for the rule.
+        {"", false, ""},
+        {"", true, "* "},
+        {"*", false, ""},
+        {"*", true, "*"},
+        {"* ", false, ""},
+        // Free text around the name passes through.
+        {"Tetris  ", true, "* Tetris  "},
+        {" * Zelda", true, "*  * Zelda"},
+        // Bytes in other encodings pass through untouched.
+        {"Pok\xe9mon", true, "* Pok\xe9mon"},
+        {"* \x9a\x81\xff", false, "\x9a\x81\xff"},
+        {"* \x9a\x81\xff", true, "* \x9a\x81\xff"},
+        // The second character is a whole character of the locale's encoding;
+        // a byte that starts none counts as one.
+        {"*\xc3\xa9"
+         "clair",
+         false, "clair"},
+        {"*\xf0\x9f\x8e\xae"
+         "Game",
+         false, "Game"},
+        {"*\xe9"
+         "clair",
+         false, "clair"},
+        {"*\xc3"
+         "A",
+         false, "A"},
+        {"*\xe2\x82", false, "\x82"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.line.toPercentEncoding(" *") + (c.checked ? " ticked" : " unticked")).toStdString());
+        EXPECT_EQ(lineForUpdate(c.line, c.checked).toPercentEncoding(" *"),
+                  c.written.toPercentEncoding(" *"));
+    }
+}
+
+TEST(CollectionRules, RepeatedUpdatesWithoutReloadNeverDoubleTheMark)
+{
+    // Update leaves the items as they are, so a second run sees "Tetris" ticked again.
+    CollectionItem tetris = makeItem("Tetris");
+    tetris.checked = true;
+    const QByteArray first = composeGamesList({tetris});
+    const QByteArray second = composeGamesList({tetris});
+    EXPECT_EQ(first, "* Tetris\r\n");
+    EXPECT_EQ(second, first);
+
+    // After a reload the line carries the mark and is written unchanged.
+    const CollectionItem reloaded = makeItem(splitLines(first).value(0));
+    EXPECT_TRUE(reloaded.checked);
+    EXPECT_EQ(composeGamesList({reloaded}), first);
+}
+
+TEST(CollectionRules, ComposedListEndsEveryLineWithCrLfInTheGivenOrder)
+{
+    CollectionItem zelda = makeItem("* Zelda");
+    zelda.checked = false;
+    EXPECT_EQ(composeGamesList({}), QByteArray());
+    EXPECT_EQ(composeGamesList({makeItem(""), makeItem("Tetris"), zelda, makeItem("*")}),
+              "\r\nTetris\r\nZelda\r\n*\r\n");
+}
+
+TEST(CollectionRules, ChecklistOrderIgnoresCaseAndIncludesTheMarks)
+{
+    QList<CollectionItem> items;
+    for (const char* line :
+         {"zelda", "Alleyway", "* Tetris", "mario", "*Zelda", "", "Mario", "apple", "10-Pin"})
+        items << makeItem(line);
+    QStringList order;
+    for (const CollectionItem& item : sortedItems(items))
+        order << item.text;
+    EXPECT_EQ(order, QStringList({"", "* Tetris", "*Zelda", "10-Pin", "Alleyway", "apple", "Mario", "mario",
+                                  "zelda"}));
+}
+
+TEST(CollectionRules, OrderIsTotalForLinesThatLookAlike)
+{
+    // Two invalid bytes both show as a replacement character; the bytes decide.
+    const CollectionItem a = makeItem("x\xfe");
+    const CollectionItem b = makeItem("x\xff");
+    ASSERT_EQ(a.text, b.text);
+    EXPECT_TRUE(itemLess(a, b));
+    EXPECT_FALSE(itemLess(b, a));
+    EXPECT_EQ(sortedItems({b, a}), QList<CollectionItem>({a, b}));
+}
+
+TEST(CollectionRules, MessagesNameTheListInTheApplicationFolder)
+{
+    EXPECT_EQ(gamesListNotFoundMessage("/opt/qel"), QStringLiteral("/opt/qel/GAMES.LST file not found"));
+    EXPECT_EQ(gamesListUpdatedMessage("/opt/qel"), QStringLiteral("/opt/qel/GAMES.LST updated"));
+}
