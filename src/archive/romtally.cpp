@@ -1,0 +1,23 @@
+#include "archive/romtally.h"
+
+#include "platform/appfolder.h"
+
+namespace qel {
+
+QString romTallyQuestion(const QString& currentFolder)
+{
+    return QStringLiteral("Rename .GB file(s) in ") + currentFolder + QStringLiteral(" ?");
+}
+
+QString romTallyProgramPath(const QString& applicationFolder)
+{
+    return joinPath(applicationFolder, QStringLiteral("ROMTALLY.EXE"));
+}
+
+QString romTallyCommand(const QString& applicationFolder, const QString& currentFolder)
+{
+    return joinPath(applicationFolder, QStringLiteral("ROMTALLY ")) + currentFolder +
+           QStringLiteral(" -rename");
+}
+
+} // namespace qel

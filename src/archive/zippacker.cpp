@@ -1,0 +1,189 @@
+#include "archive/zippacker.h"
+
+#include "archive/archivenames.h"
+#include "platform/appfolder.h"
+#include "platform/filesystem.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <vector>
+
+namespace qel {
+
+namespace {
+
+// Info-ZIP's zip deflates at level 6 unless told otherwise.
+constexpr zip_uint32_t kDeflateLevel = 6;
+
+struct Member {
+    QString path;
+    QByteArray name; // UTF-8, as stored in the archive
+    mode_t mode = 0644;
+};
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int resultOfOpenError(int zipError)
+{
+    switch (zipError) {
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_MULTIDISK:
+        return ZipResult::BadArchive;
+    case ZIP_ER_EOF:
+        return ZipResult::UnexpectedEnd;
+    case ZIP_ER_MEMORY:
+        return ZipResult::NoMemory;
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+        return ZipResult::ReadError;
+    default:
+        return ZipResult::CreateError;
+    }
+}
+
+int resultOfCloseError(int zipError)
+{
+    switch (zipError) {
+    case ZIP_ER_TMPOPEN:
+        return ZipResult::TempFileError;
+    case ZIP_ER_WRITE:
+    case ZIP_ER_CLOSE:
+        return ZipResult::WriteError;
+    case ZIP_ER_RENAME:
+        return ZipResult::CreateError;
+    case ZIP_ER_OPEN:
+    case ZIP_ER_NOENT:
+        return ZipResult::OpenError;
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+        return ZipResult::ReadError;
+    case ZIP_ER_EOF:
+        return ZipResult::UnexpectedEnd;
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return ZipResult::BadArchive;
+    case ZIP_ER_MEMORY:
+        return ZipResult::NoMemory;
+    default:
+        return ZipResult::InternalError;
+    }
+}
+
+void reportProgress(zip_t*, double, void* state)
+{
+    const auto* pendingEvents = static_cast<const PendingEvents*>(state);
+    (*pendingEvents)();
+}
+
+// Adds or replaces one member; returns its index or -1.
+zip_int64_t putMember(zip_t* archive, const Member& member)
+{
+    zip_source_t* source = zip_source_file(archive, QFile::encodeName(member.path).constData(), 0, 0);
+    if (!source)
+        return -1;
+    zip_int64_t index = zip_name_locate(archive, member.name.constData(), ZIP_FL_NOCASE);
+    if (index >= 0) {
+        if (zip_file_replace(archive, zip_uint64_t(index), source, 0) != 0) {
+            zip_source_free(source);
+            return -1;
+        }
+        // The member takes the spelling of the file that replaced it.
+        const char* oldName = zip_get_name(archive, zip_uint64_t(index), 0);
+        if (oldName && member.name != oldName)
+            zip_file_rename(archive, zip_uint64_t(index), member.name.constData(), ZIP_FL_ENC_UTF_8);
+    } else {
+        index = zip_file_add(archive, member.name.constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            return -1;
+        }
+    }
+    zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel);
+    // Unix permissions, as Info-ZIP records them, so that unpacking restores them.
+    zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                     zip_uint32_t(S_IFREG | (member.mode & 07777)) << 16);
+    return index;
+}
+
+} // namespace
+
+int packArchive(const QString& archivePath, const QStringList& memberPaths,
+                const PendingEvents& pendingEvents)
+{
+    if (archivePath.isEmpty())
+        return ZipResult::BadParameters;
+    const QString realArchive = fs::resolveForWrite(archivePath);
+
+    std::vector<Member> members;
+    for (const QString& path : memberPaths) {
+        const QString realPath = fs::resolve(path);
+        const QFileInfo info(realPath);
+        if (realPath.isEmpty() || !info.isFile())
+            continue;
+        // Packing an archive into itself would destroy it.
+        if (sameFile(realPath, realArchive))
+            continue;
+        if (!info.isReadable())
+            return ZipResult::OpenError;
+        struct stat st {};
+        Member member{realPath, info.fileName().toUtf8()};
+        if (::stat(QFile::encodeName(realPath).constData(), &st) == 0)
+            member.mode = st.st_mode;
+        members.push_back(member);
+    }
+    if (members.empty())
+        return ZipResult::NothingToDo;
+
+    int openError = ZIP_ER_OK;
+    zip_t* archive = zip_open(QFile::encodeName(realArchive).constData(), ZIP_CREATE, &openError);
+    if (!archive)
+        return resultOfOpenError(openError);
+
+    for (const Member& member : members) {
+        if (putMember(archive, member) < 0) {
+            const int result = resultOfCloseError(zip_error_code_zip(zip_get_error(archive)));
+            zip_discard(archive);
+            return result;
+        }
+    }
+
+    if (pendingEvents)
+        zip_register_progress_callback_with_state(archive, 0.01, reportProgress, nullptr,
+                                                  const_cast<PendingEvents*>(&pendingEvents));
+
+    // libzip writes a temporary file beside the archive and renames it over
+    // the old one only when everything has been written.
+    if (zip_close(archive) != 0) {
+        const int result = resultOfCloseError(zip_error_code_zip(zip_get_error(archive)));
+        zip_discard(archive);
+        return result;
+    }
+    return ZipResult::Ok;
+}
+
+int packSelectedFile(const QString& folder, const QString& fileName, const PendingEvents& pendingEvents)
+{
+    if (fileName.isEmpty())
+        return ZipResult::NothingToDo;
+    return packArchive(zipArchivePath(folder, fileName), {joinPath(folder, fileName)}, pendingEvents);
+}
+
+} // namespace qel

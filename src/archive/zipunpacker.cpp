@@ -1,0 +1,345 @@
+#include "archive/zipunpacker.h"
+
+#include "platform/appfolder.h"
+#include "platform/filesystem.h"
+#include "platform/messagebox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace qel {
+
+namespace {
+
+constexpr zip_uint64_t kChunkSize = 256 * 1024;
+
+int resultOfOpenError(int zipError)
+{
+    switch (zipError) {
+    case ZIP_ER_INCONS:
+    case ZIP_ER_MULTIDISK:
+        return UnzipResult::DamagedArchive;
+    case ZIP_ER_MEMORY:
+        return UnzipResult::NoMemory;
+    default:
+        return UnzipResult::ArchiveNotFound;
+    }
+}
+
+int resultOfReadError(int zipError)
+{
+    switch (zipError) {
+    case ZIP_ER_EOF:
+        return UnzipResult::UnexpectedEnd;
+    case ZIP_ER_MEMORY:
+        return UnzipResult::NoMemory;
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+        return UnzipResult::UnsupportedMethod;
+    default:
+        return UnzipResult::DamagedMember;
+    }
+}
+
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
+
+// The last component of a member's name, or empty when it names no file that
+// may be written: "." and "..", and blanks only (what libzip makes of NULs).
+QString bareName(const QString& memberName)
+{
+    qsizetype start = memberName.size();
+    while (start > 0 && !isSeparator(memberName[start - 1]))
+        --start;
+    const QString name = memberName.mid(start);
+    if (name == QLatin1String(".") || name == QLatin1String("..") || name.trimmed().isEmpty())
+        return QString();
+    return name;
+}
+
+bool isWriteFailure(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO || error == EROFS;
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+enum class Kind { File, Folder, Skipped };
+
+struct MemberInfo {
+    Kind kind = Kind::File;
+    mode_t permissions = 0666;
+};
+
+MemberInfo classify(zip_t* archive, zip_uint64_t index, const QString& name)
+{
+    MemberInfo info;
+    if (!name.isEmpty() && isSeparator(name.back())) {
+        info.kind = Kind::Folder;
+        return info;
+    }
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) == 0 &&
+        opsys == ZIP_OPSYS_UNIX) {
+        const mode_t mode = mode_t(attributes >> 16);
+        switch (mode & S_IFMT) {
+        case 0:
+            break;
+        case S_IFREG:
+            if (mode & 0777)
+                info.permissions = mode & 0777;
+            break;
+        case S_IFDIR:
+            info.kind = Kind::Folder;
+            return info;
+        default:
+            // Links and special files are never created.
+            info.kind = Kind::Skipped;
+            return info;
+        }
+    }
+    return info;
+}
+
+class Extraction {
+public:
+    Extraction(zip_t* archive, QString folder, const OverwriteQuestion& ask)
+        : m_archive(archive), m_folder(std::move(folder)), m_ask(ask), m_umask(currentUmask())
+    {
+    }
+
+    int run();
+
+private:
+    // Returns false when extraction has to stop.
+    bool extractMember(zip_uint64_t index);
+    bool decideOverwrite(const QString& target);
+    bool writeMember(zip_uint64_t index, const zip_stat_t& stat, const QString& target, mode_t permissions);
+    void raise(int result) { m_result = std::max(m_result, result); }
+
+    zip_t* m_archive;
+    QString m_folder;
+    const OverwriteQuestion& m_ask;
+    mode_t m_umask;
+    bool m_keepExisting = false;
+    int m_result = UnzipResult::Ok;
+    int m_written = 0;
+    int m_encrypted = 0;
+};
+
+int Extraction::run()
+{
+    const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+    if (count <= 0)
+        return UnzipResult::Warning; // an empty archive, as unzip reports it
+    for (zip_uint64_t index = 0; index < zip_uint64_t(count); ++index) {
+        if (!extractMember(index))
+            break;
+    }
+    if (m_encrypted > 0)
+        raise(m_written == 0 && m_result == UnzipResult::Ok ? UnzipResult::NoPassword : UnzipResult::Warning);
+    return m_result;
+}
+
+bool Extraction::extractMember(zip_uint64_t index)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
+        raise(UnzipResult::DamagedArchive);
+        return true;
+    }
+    const QString memberName = QString::fromUtf8(stat.name);
+    const MemberInfo info = classify(m_archive, index, memberName);
+    if (info.kind == Kind::Folder)
+        return true;
+    const QString name = bareName(memberName);
+    if (info.kind == Kind::Skipped || name.isEmpty()) {
+        raise(UnzipResult::Warning);
+        return true;
+    }
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
+        ++m_encrypted;
+        return true;
+    }
+    if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0)) {
+        raise(UnzipResult::UnsupportedMethod);
+        return true;
+    }
+
+    const QString target = fs::resolveForWrite(joinPath(m_folder, name));
+    if (!decideOverwrite(target))
+        return true;
+    return writeMember(index, stat, target, info.permissions);
+}
+
+// True when the member is to be written to `target`.
+bool Extraction::decideOverwrite(const QString& target)
+{
+    struct stat existing {};
+    // lstat: a link at the target is itself the existing file, never followed.
+    if (::lstat(QFile::encodeName(target).constData(), &existing) != 0)
+        return true;
+    if (S_ISDIR(existing.st_mode)) {
+        raise(UnzipResult::Warning);
+        return false;
+    }
+    if (m_keepExisting || !m_ask)
+        return false;
+    const int answer = m_ask(target);
+    if (answer == AnswerNo)
+        return false;
+    if (answer == AnswerCancel) {
+        m_keepExisting = true;
+        return false;
+    }
+    return true;
+}
+
+bool Extraction::writeMember(zip_uint64_t index, const zip_stat_t& stat, const QString& target,
+                             mode_t permissions)
+{
+    zip_file_t* member = zip_fopen_index(m_archive, index, 0);
+    if (!member) {
+        const int error = zip_error_code_zip(zip_get_error(m_archive));
+        if (error == ZIP_ER_NOPASSWD || error == ZIP_ER_WRONGPASSWD)
+            ++m_encrypted;
+        else
+            raise(resultOfReadError(error));
+        return true;
+    }
+
+    QByteArray temporary = QFile::encodeName(joinPath(m_folder, QStringLiteral(".qel-unzip-XXXXXX")));
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        zip_fclose(member);
+        raise(UnzipResult::DiskFull);
+        return false;
+    }
+
+    // The declared size bounds what is written, so a member that inflates
+    // beyond it is treated as damaged rather than allowed to fill the disk.
+    const bool sizeKnown = stat.valid & ZIP_STAT_SIZE;
+    std::vector<char> buffer(kChunkSize);
+    zip_uint64_t total = 0;
+    int failure = UnzipResult::Ok;
+    bool stop = false;
+    for (;;) {
+        const zip_int64_t got = zip_fread(member, buffer.data(), buffer.size());
+        if (got < 0) {
+            failure = resultOfReadError(zip_error_code_zip(zip_file_get_error(member)));
+            break;
+        }
+        if (got == 0)
+            break;
+        total += zip_uint64_t(got);
+        if (sizeKnown && total > stat.size) {
+            failure = UnzipResult::DamagedMember;
+            break;
+        }
+        const char* data = buffer.data();
+        zip_int64_t left = got;
+        while (left > 0) {
+            const ssize_t done = ::write(fd, data, size_t(left));
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0) {
+                failure = UnzipResult::DiskFull;
+                stop = true;
+                break;
+            }
+            data += done;
+            left -= done;
+        }
+        if (failure != UnzipResult::Ok)
+            break;
+    }
+    zip_fclose(member);
+    if (failure == UnzipResult::Ok && sizeKnown && total != stat.size)
+        failure = UnzipResult::DamagedMember;
+
+    if (failure == UnzipResult::Ok) {
+        ::fchmod(fd, permissions & ~m_umask);
+        if (stat.valid & ZIP_STAT_MTIME) {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {stat.mtime, 0}};
+            ::futimens(fd, times);
+        }
+    }
+    if (::close(fd) != 0 && failure == UnzipResult::Ok) {
+        failure = UnzipResult::DiskFull;
+        stop = true;
+    }
+    if (failure == UnzipResult::Ok &&
+        ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0) {
+        // A name the file system refuses, or a folder created meanwhile.
+        failure = isWriteFailure(errno) ? UnzipResult::DiskFull : UnzipResult::Warning;
+        stop = failure == UnzipResult::DiskFull;
+    }
+    if (failure != UnzipResult::Ok) {
+        ::unlink(temporary.constData());
+        raise(failure);
+        return !stop;
+    }
+    ++m_written;
+    return true;
+}
+
+} // namespace
+
+int unpackArchive(const QString& archivePath, const QString& folder, const OverwriteQuestion& askOverwrite)
+{
+    const QString realArchive = fs::resolve(archivePath);
+    if (realArchive.isEmpty() || !QFileInfo(realArchive).isFile())
+        return UnzipResult::ArchiveNotFound;
+    QString realFolder = fs::resolve(folder);
+    if (realFolder.isEmpty() || !QFileInfo(realFolder).isDir()) {
+        // Like unzip, a missing extraction folder is created.
+        if (!QDir().mkpath(folder))
+            return UnzipResult::DiskFull;
+        realFolder = folder;
+    }
+
+    int openError = ZIP_ER_OK;
+    zip_t* archive = zip_open(QFile::encodeName(realArchive).constData(), ZIP_RDONLY, &openError);
+    if (!archive)
+        return resultOfOpenError(openError);
+    const int result = Extraction(archive, realFolder, askOverwrite).run();
+    zip_discard(archive);
+    return result;
+}
+
+int askOverwrite(MessageBox& box, const QString& path)
+{
+    return box.show(QStringLiteral("Overwrite ") + path + QStringLiteral("?"), MessageStyle::YesNoCancel,
+                    QLatin1String(kOverwriteTitle));
+}
+
+int unpackArchive(const QString& archivePath, const QString& folder, MessageBox& box)
+{
+    const int result =
+        unpackArchive(archivePath, folder, [&box](const QString& path) { return askOverwrite(box, path); });
+    if (result != UnzipResult::Ok)
+        box.show(QString::number(result), MessageStyle::Ok);
+    return result;
+}
+
+} // namespace qel

@@ -1,0 +1,219 @@
+#include "archive/zippacker.h"
+
+#include "archivefixtures.h"
+#include "support/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+using namespace qel;
+using namespace qel::test;
+
+namespace {
+
+QStringList memberNames(const QString& archive)
+{
+    const ToolRun run =
+        runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive}, QFileInfo(archive).path());
+    return QString::fromUtf8(run.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QByteArray memberData(const QString& archive, const QString& member)
+{
+    return runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, member},
+                   QFileInfo(archive).path())
+        .output;
+}
+
+struct PackCase {
+    const char* fileName;
+    const char* archiveName;
+};
+
+class PackSelectedFileTest : public ::testing::TestWithParam<PackCase> {};
+
+// Info-ZIP's unzip reads what QEL packs: one member under the bare name, intact.
+TEST_P(PackSelectedFileTest, InfoZipReadsTheArchive)
+{
+    TempFolder folder;
+    const QString fileName = QString::fromUtf8(GetParam().fileName);
+    const QString archiveName = QString::fromUtf8(GetParam().archiveName);
+    const QByteArray rom = romLikeBytes(300 * 1024, 7);
+    folder.write(fileName, rom);
+
+    EXPECT_EQ(packSelectedFile(folder.path(), fileName), ZipResult::Ok);
+
+    EXPECT_EQ(folderEntries(folder.path()), (QStringList{fileName, archiveName}));
+    const QString archive = folder.filePath(archiveName);
+    EXPECT_EQ(memberNames(archive), QStringList{fileName});
+    EXPECT_EQ(memberData(archive, fileName), rom);
+    EXPECT_EQ(runTool(QStringLiteral("unzip"), {QStringLiteral("-tq"), archive}, folder.path()).exitCode, 0);
+    EXPECT_EQ(folder.read(fileName), rom); // the ROM itself is untouched
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PackSelectedFileTest,
+    ::testing::Values(PackCase{"Tetris.gb", "Tetris.ZIP"}, PackCase{"Tetris.SGB", "Tetris.ZIP"},
+                      PackCase{"Wario Land.CGB", "Wario Land.ZIP"}, PackCase{"Zelda.GBC", "Zelda.ZIP"},
+                      PackCase{"Tetris.RT1", "Tetris.ZIP"}, PackCase{"shot.jpg", "shot.ZIP"},
+                      PackCase{"Pokémon Gelb.gb", "Pokémon Gelb.ZIP"}));
+
+TEST(PackArchive, DeflatesAtTheNormalLevelAndKeepsTheFileTime)
+{
+    TempFolder folder;
+    const QString rom = folder.write(QStringLiteral("Tetris.gb"), romLikeBytes(256 * 1024));
+    QFile file(rom);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime(QDate(2001, 6, 15), QTime(10, 30, 0)), QFileDevice::FileModificationTime));
+    file.close();
+
+    ASSERT_EQ(packSelectedFile(folder.path(), QStringLiteral("Tetris.gb")), ZipResult::Ok);
+
+    const QString listing = QString::fromUtf8(
+        runTool(QStringLiteral("unzip"), {QStringLiteral("-v"), QStringLiteral("Tetris.ZIP")}, folder.path())
+            .output);
+    EXPECT_TRUE(listing.contains(QStringLiteral("Defl:N"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("2001-06-15 10:30"))) << listing.toStdString();
+}
+
+// An existing archive keeps its other members; the member of the same name,
+// in any letter case, is replaced by the file now packed.
+TEST(PackArchive, AddsToAnExistingArchive)
+{
+    TempFolder folder;
+    folder.write(QStringLiteral("old/Other.gb"), "other rom");
+    folder.write(QStringLiteral("old/TETRIS.GB"), "old tetris");
+    ASSERT_EQ(runTool(QStringLiteral("zip"),
+                      {QStringLiteral("-qj"), QStringLiteral("Tetris.ZIP"), QStringLiteral("old/Other.gb"),
+                       QStringLiteral("old/TETRIS.GB")},
+                      folder.path())
+                  .exitCode,
+              0);
+    const QByteArray rom = romLikeBytes(64 * 1024, 3);
+    folder.write(QStringLiteral("Tetris.gb"), rom);
+
+    EXPECT_EQ(packSelectedFile(folder.path(), QStringLiteral("Tetris.gb")), ZipResult::Ok);
+    EXPECT_EQ(packSelectedFile(folder.path(), QStringLiteral("Tetris.gb")), ZipResult::Ok);
+
+    const QString archive = folder.filePath(QStringLiteral("Tetris.ZIP"));
+    EXPECT_EQ(memberNames(archive), (QStringList{QStringLiteral("Other.gb"), QStringLiteral("Tetris.gb")}));
+    EXPECT_EQ(memberData(archive, QStringLiteral("Tetris.gb")), rom);
+    EXPECT_EQ(memberData(archive, QStringLiteral("Other.gb")), QByteArray("other rom"));
+}
+
+// File names compare without regard to case: an upper-cased path finds the
+// ROM, and an archive spelt in another case is the one added to.
+TEST(PackArchive, FindsFilesWithoutRegardToCase)
+{
+    TempFolder folder;
+    folder.write(QStringLiteral("tetris.gb"), "rom");
+    folder.write(QStringLiteral("other.gb"), "other");
+    ASSERT_EQ(packArchive(folder.filePath(QStringLiteral("tetris.zip")),
+                          {folder.filePath(QStringLiteral("other.gb"))}),
+              ZipResult::Ok);
+
+    EXPECT_EQ(packSelectedFile(folder.path(), QStringLiteral("TETRIS.GB")), ZipResult::Ok);
+
+    EXPECT_EQ(
+        folderEntries(folder.path()),
+        (QStringList{QStringLiteral("other.gb"), QStringLiteral("tetris.gb"), QStringLiteral("tetris.zip")}));
+    EXPECT_EQ(memberNames(folder.filePath(QStringLiteral("tetris.zip"))),
+              (QStringList{QStringLiteral("other.gb"), QStringLiteral("tetris.gb")}));
+}
+
+TEST(PackSelectedFile, WithoutSelectionDoesNothing)
+{
+    TempFolder folder;
+    folder.write(QStringLiteral("Tetris.gb"), "rom");
+    EXPECT_EQ(packSelectedFile(folder.path(), QString()), ZipResult::NothingToDo);
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{QStringLiteral("Tetris.gb")});
+}
+
+TEST(PackArchive, NothingToPackCreatesNoArchive)
+{
+    TempFolder folder;
+    folder.mkdir(QStringLiteral("Folder.gb"));
+    EXPECT_EQ(packSelectedFile(folder.path(), QStringLiteral("Gone.gb")), ZipResult::NothingToDo);
+    EXPECT_EQ(packSelectedFile(folder.path(), QStringLiteral("Folder.gb")), ZipResult::NothingToDo);
+    EXPECT_EQ(packArchive(QString(), {folder.filePath(QStringLiteral("Folder.gb"))}),
+              ZipResult::BadParameters);
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{QStringLiteral("Folder.gb")});
+}
+
+// An archive listed under "All" names itself as the archive to write.
+TEST(PackSelectedFile, NeverPacksAnArchiveIntoItself)
+{
+    for (const QString& name : {QStringLiteral("Game.ZIP"), QStringLiteral("game.zip")}) {
+        TempFolder folder;
+        folder.write(QStringLiteral("Tetris.gb"), "rom");
+        ASSERT_EQ(packArchive(folder.filePath(name), {folder.filePath(QStringLiteral("Tetris.gb"))}),
+                  ZipResult::Ok);
+        const QByteArray before = folder.read(name);
+
+        EXPECT_EQ(packSelectedFile(folder.path(), name), ZipResult::NothingToDo) << name.toStdString();
+
+        EXPECT_EQ(folder.read(name), before);
+        EXPECT_EQ(folderEntries(folder.path()), (QStringList{name, QStringLiteral("Tetris.gb")}));
+    }
+}
+
+TEST(PackArchive, LeavesAFileThatIsNoArchiveAlone)
+{
+    TempFolder folder;
+    folder.write(QStringLiteral("Tetris.gb"), "rom");
+    folder.write(QStringLiteral("Tetris.ZIP"), "not an archive at all, but somebody's notes");
+
+    EXPECT_EQ(packSelectedFile(folder.path(), QStringLiteral("Tetris.gb")), ZipResult::BadArchive);
+
+    EXPECT_EQ(folder.read(QStringLiteral("Tetris.ZIP")),
+              QByteArray("not an archive at all, but somebody's notes"));
+}
+
+// The archive is written beside itself and renamed into place, so a write
+// that fails half-way keeps the earlier archive and leaves nothing behind.
+TEST(PackArchive, AFailedWriteKeepsTheEarlierArchive)
+{
+    TempFolder folder;
+    folder.write(QStringLiteral("Tetris.gb"), "first version");
+    ASSERT_EQ(packSelectedFile(folder.path(), QStringLiteral("Tetris.gb")), ZipResult::Ok);
+    const QByteArray earlier = folder.read(QStringLiteral("Tetris.ZIP"));
+    folder.write(QStringLiteral("Tetris.gb"), randomBytes(2 * 1024 * 1024));
+
+    int result = ZipResult::Ok;
+    {
+        FileSizeLimit limit(256 * 1024);
+        result = packSelectedFile(folder.path(), QStringLiteral("Tetris.gb"));
+    }
+
+    EXPECT_EQ(result, ZipResult::WriteError);
+    EXPECT_EQ(folder.read(QStringLiteral("Tetris.ZIP")), earlier);
+    EXPECT_EQ(folderEntries(folder.path()),
+              (QStringList{QStringLiteral("Tetris.gb"), QStringLiteral("Tetris.ZIP")}));
+    EXPECT_EQ(memberData(folder.filePath(QStringLiteral("Tetris.ZIP")), QStringLiteral("Tetris.gb")),
+              QByteArray("first version"));
+}
+
+// Window events go on being handled while a large ROM is packed.
+TEST(PackArchive, LetsPendingEventsThroughWhileWriting)
+{
+    TempFolder folder;
+    folder.write(QStringLiteral("Big.gb"), romLikeBytes(4 * 1024 * 1024));
+    bool timerRan = false;
+    QTimer::singleShot(0, [&timerRan] { timerRan = true; });
+    int calls = 0;
+
+    const int result = packSelectedFile(folder.path(), QStringLiteral("Big.gb"), [&calls] {
+        ++calls;
+        QCoreApplication::processEvents();
+    });
+
+    EXPECT_EQ(result, ZipResult::Ok);
+    EXPECT_TRUE(timerRan);
+    EXPECT_GT(calls, 2);
+}
+
+} // namespace
