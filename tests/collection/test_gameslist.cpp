@@ -294,10 +294,12 @@ TEST(GamesList, AnUnreadableListIsReportedNotShownEmpty)
     TempFolder root;
     const QString app = root.mkdir("app");
     const QString listPath = root.write("app/GAMES.LST", "Tetris\r\n");
-    QFile::setPermissions(listPath, QFile::ReadOwner | QFile::WriteOwner);
+    // Nobody may read it, neither the helper's user nor, without root rights, its owner.
+    QFile::setPermissions(listPath, QFile::WriteOwner);
     openUpTo(root, app, WritableFolder);
 
     const HelperRun run = runUpdateAsUnprivilegedUser(app);
+    QFile::setPermissions(listPath, QFile::ReadOwner | QFile::WriteOwner);
 
     EXPECT_EQ(run.exitCode, 3) << run.output.toStdString();
     EXPECT_TRUE(run.output.startsWith("Could not read " + listPath + ": ")) << run.output.toStdString();
