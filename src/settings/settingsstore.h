@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/inidocument.h"
+
 #include <QString>
 
 namespace qel {
@@ -7,6 +9,11 @@ namespace qel {
 // The per-user store of texts under the application name "Kivu": an INI file
 // with one section per store section and Key=value lines. Section and key
 // names compare without regard to case; a missing key reads as empty.
+//
+// The parsed file stays in memory and is read again only when the file on
+// disk changed, so the exit save's long run of writes stays cheap. A file that
+// cannot be read or parsed never stops the program: it reads as empty, or as
+// much of it as makes sense, and a write keeps every line it did not change.
 class SettingsStore {
 public:
     explicit SettingsStore(const QString& filePath);
@@ -19,10 +26,39 @@ public:
     // ReadSetting: the stored value, or the empty text when the key is missing.
     QString read(const QString& section, const QString& key) const;
     // WriteSetting: replaces the value; on disk, atomically, when this returns.
-    void write(const QString& section, const QString& key, const QString& value);
+    // Returns false when the file could not be written; the old file is then
+    // left as it was, and the value still reads back until the program ends
+    // (the next successful write saves it too). A file that exists but cannot
+    // be read is never replaced.
+    bool write(const QString& section, const QString& key, const QString& value);
 
 private:
+    // What identifies one version of the file on disk.
+    struct Stamp {
+        bool present = false;
+        bool regular = false;
+        qint64 size = 0;
+        qint64 modified = 0; // nanoseconds
+        qint64 changed = 0;  // nanoseconds, status change
+        quint64 inode = 0;
+        quint64 device = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+
+    static Stamp stampOf(const QString& path);
+    QString diskPath() const;
+    void refresh() const;
+    bool save();
+
     QString m_filePath;
+    mutable QString m_diskPath;
+    mutable IniDocument m_document;
+    mutable Stamp m_stamp;
+    mutable bool m_loaded = false;
+    // The file exists but could not be read: writing would destroy it.
+    mutable bool m_unreadable = false;
+    // The document holds values that a failed write did not get to disk.
+    mutable bool m_unsaved = false;
 };
 
-}  // namespace qel
+} // namespace qel

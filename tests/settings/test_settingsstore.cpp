@@ -1,0 +1,370 @@
+#include "settings/settingsstore.h"
+
+#include "support/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <functional>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace qel;
+using qel::test::TempFolder;
+using namespace std::literals;
+
+namespace {
+
+const QString options = QStringLiteral("Options");
+
+// The store's file inside a temporary config folder, as the program lays it out.
+struct StoreFixture : ::testing::Test {
+    TempFolder folder;
+    QString path = folder.filePath(QStringLiteral("QEL/Kivu.ini"));
+
+    QByteArray onDisk() const { return folder.read(QStringLiteral("QEL/Kivu.ini")); }
+    QStringList folderEntries() const
+    {
+        return QDir(folder.filePath(QStringLiteral("QEL")))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
+};
+
+quint64 inodeOf(const QString& path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Runs `body` in a child process that cannot override file permissions (the
+// tests may run as root, who can), with the temporary folder handed over to
+// that user. Returns the child's exit code.
+int runWithoutPrivileges(const TempFolder& folder, const std::function<int()>& body)
+{
+    const uid_t nobody = 65534;
+    if (::geteuid() == 0) {
+        QStringList paths{folder.path()};
+        QDirIterator it(folder.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+        for (const QString& entry : paths) {
+            if (::chown(QFile::encodeName(entry).constData(), nobody, nobody) != 0)
+                return 100;
+        }
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            ::_exit(101);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return 102;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(StoreFixture, AMissingFileReadsEmptyAndReadingCreatesNothing)
+{
+    SettingsStore store(path);
+    EXPECT_EQ(store.read(options, QStringLiteral("KivuPath")), QString());
+    EXPECT_EQ(store.read(QStringLiteral("Fav1"), QStringLiteral("Fav1")), QString());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("QEL"))));
+}
+
+TEST_F(StoreFixture, AWriteIsOnDiskWhenItReturns)
+{
+    SettingsStore store(path);
+    EXPECT_TRUE(store.write(options, QStringLiteral("KivuPath"), QStringLiteral("/opt/kivu")));
+    EXPECT_EQ(onDisk(), QByteArray("[Options]\nKivuPath=/opt/kivu\n"));
+    EXPECT_TRUE(store.write(QStringLiteral("Fav1"), QStringLiteral("Fav1"), QStringLiteral("/roms/a.gb")));
+    EXPECT_EQ(SettingsStore(path).read(QStringLiteral("fav1"), QStringLiteral("FAV1")), u"/roms/a.gb");
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Kivu.ini")});
+}
+
+TEST_F(StoreFixture, AwkwardValuesRoundTripThroughTheFile)
+{
+    const QString values[] = {
+        QString(),
+        QStringLiteral("  blanks at both ends  "),
+        QStringLiteral("a=b;c,d \"e\" \\f %g% [h] #i"),
+        QStringLiteral("\"whole in quotes\""),
+        QStringLiteral("C:\\KIVU\\KIVU.EXE"),
+        QStringLiteral("%HOME%\\n\\t"),
+        QStringLiteral("/home/ann/roms/Pok\u00e9mon \u30bc\u30eb\u30c0 \U0001F3AE.gb"),
+        QStringLiteral("; comment"),
+        QStringLiteral("[Fav1]"),
+        QStringLiteral("line\nbreak\r\n"),
+        QStringLiteral("\ttab"),
+    };
+    {
+        SettingsStore store(path);
+        int i = 0;
+        for (const QString& value : values)
+            ASSERT_TRUE(store.write(options, QStringLiteral("Key%1").arg(i++), value));
+    }
+    SettingsStore reader(path);
+    int i = 0;
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        EXPECT_EQ(reader.read(options, QStringLiteral("Key%1").arg(i++)), value);
+    }
+}
+
+TEST_F(StoreFixture, NamesIgnoreCaseAndARewriteKeepsOneKey)
+{
+    SettingsStore store(path);
+    store.write(QStringLiteral("OPTIONS"), QStringLiteral("KIVUPATH"), QStringLiteral("/opt/old"));
+    store.write(QStringLiteral("options"), QStringLiteral("kivupath"), QStringLiteral("/opt/new"));
+    EXPECT_EQ(SettingsStore(path).read(options, QStringLiteral("KivuPath")), u"/opt/new");
+    EXPECT_EQ(onDisk(), QByteArray("[OPTIONS]\nKIVUPATH=/opt/new\n"));
+}
+
+TEST_F(StoreFixture, AnEmptyValueReadsLikeAMissingKey)
+{
+    SettingsStore store(path);
+    store.write(options, QStringLiteral("LastGame"), QStringLiteral("/roms/a.gb"));
+    store.write(options, QStringLiteral("LastGame"), QString());
+    EXPECT_EQ(SettingsStore(path).read(options, QStringLiteral("LastGame")), QString());
+}
+
+TEST_F(StoreFixture, SeesChangesThatOthersMakeOnDisk)
+{
+    SettingsStore first(path);
+    SettingsStore second(path);
+    first.write(options, QStringLiteral("VidBox"), QStringLiteral("1X"));
+    EXPECT_EQ(second.read(options, QStringLiteral("VidBox")), u"1X");
+
+    first.write(options, QStringLiteral("VidBox"), QStringLiteral("2X"));
+    EXPECT_EQ(second.read(options, QStringLiteral("VidBox")), u"2X");
+
+    // Edited in place by hand a little later: same file, same size.
+    const quint64 inode = inodeOf(path);
+    folder.write(QStringLiteral("QEL/Kivu.ini"), "[Options]\nVidBox=3X\n");
+    QFile edited(path);
+    ASSERT_TRUE(edited.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        edited.setFileTime(QDateTime::currentDateTime().addSecs(1), QFileDevice::FileModificationTime));
+    edited.close();
+    ASSERT_EQ(inodeOf(path), inode);
+    EXPECT_EQ(second.read(options, QStringLiteral("VidBox")), u"3X");
+
+    // Writing what the store last saw must still replace the hand edit.
+    first.write(options, QStringLiteral("VidBox"), QStringLiteral("2X"));
+    EXPECT_EQ(onDisk(), QByteArray("[Options]\nVidBox=2X\n"));
+
+    QFile::remove(path);
+    EXPECT_EQ(first.read(options, QStringLiteral("VidBox")), QString());
+}
+
+TEST_F(StoreFixture, TheFileIsReplacedNotRewrittenInPlace)
+{
+    SettingsStore store(path);
+    store.write(options, QStringLiteral("A"), QStringLiteral("1"));
+    const quint64 before = inodeOf(path);
+    store.write(options, QStringLiteral("A"), QStringLiteral("2"));
+    EXPECT_NE(inodeOf(path), before);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Kivu.ini")});
+}
+
+TEST_F(StoreFixture, AFileNamedInAnotherCaseIsTheSameFile)
+{
+    folder.write(QStringLiteral("qel/KIVU.INI"), "[OPTIONS]\nKivuPath=/opt/kivu\n");
+    SettingsStore store(path);
+    EXPECT_EQ(store.read(options, QStringLiteral("KivuPath")), u"/opt/kivu");
+    EXPECT_TRUE(store.write(options, QStringLiteral("CRC"), QStringLiteral("1")));
+    EXPECT_EQ(folder.read(QStringLiteral("qel/KIVU.INI")),
+              QByteArray("[OPTIONS]\nKivuPath=/opt/kivu\nCRC=1\n"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(StoreFixture, ADamagedFileReadsWhatItCanAndKeepsTheRestOnWrite)
+{
+    const std::string_view text = "\x7f"
+                                  "ELF\x02\x01\x01\0\0\0\n"
+                                  "[Options]\n"
+                                  "VidBox=2X\n"
+                                  "\xc3\x28\xa0\xa1 not text\n"
+                                  "LastGame=\"never closed\n"
+                                  "CRC=1\n"sv;
+    const QByteArray damaged(text.data(), qsizetype(text.size()));
+    folder.write(QStringLiteral("QEL/Kivu.ini"), damaged);
+
+    SettingsStore store(path);
+    EXPECT_EQ(store.read(options, QStringLiteral("VidBox")), u"2X");
+    EXPECT_EQ(store.read(options, QStringLiteral("CRC")), u"1");
+    EXPECT_EQ(store.read(options, QStringLiteral("LastGame")), QString());
+
+    EXPECT_TRUE(store.write(options, QStringLiteral("LastGame"), QStringLiteral("/roms/a.gb")));
+    EXPECT_EQ(onDisk(), damaged + "LastGame=/roms/a.gb\n");
+    EXPECT_EQ(SettingsStore(path).read(options, QStringLiteral("LastGame")), u"/roms/a.gb");
+}
+
+TEST_F(StoreFixture, AFileOfPureGarbageReadsEmptyAndSurvivesTheNextWrite)
+{
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage += char((i * 151 + 7) % 256);
+    folder.write(QStringLiteral("QEL/Kivu.ini"), garbage);
+
+    SettingsStore store(path);
+    EXPECT_EQ(store.read(options, QStringLiteral("VidBox")), QString());
+    EXPECT_TRUE(store.write(options, QStringLiteral("VidBox"), QStringLiteral("2X")));
+    const QByteArray after = onDisk();
+    EXPECT_TRUE(after.startsWith(garbage));
+    EXPECT_EQ(SettingsStore(path).read(options, QStringLiteral("VidBox")), u"2X");
+}
+
+TEST_F(StoreFixture, AFolderInPlaceOfTheFileReadsEmptyAndIsNotTouched)
+{
+    folder.mkdir(QStringLiteral("QEL/Kivu.ini/inside"));
+    SettingsStore store(path);
+    EXPECT_EQ(store.read(options, QStringLiteral("VidBox")), QString());
+    EXPECT_FALSE(store.write(options, QStringLiteral("VidBox"), QStringLiteral("2X")));
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral("/inside")).isDir());
+}
+
+TEST_F(StoreFixture, AFolderThatCannotBeMadeFailsTheWrite)
+{
+    folder.write(QStringLiteral("QEL"), "a file where the folder should be");
+    SettingsStore store(path);
+    EXPECT_FALSE(store.write(options, QStringLiteral("VidBox"), QStringLiteral("2X")));
+    // The value stays for the rest of the run.
+    EXPECT_EQ(store.read(options, QStringLiteral("VidBox")), u"2X");
+    EXPECT_EQ(folder.read(QStringLiteral("QEL")), QByteArray("a file where the folder should be"));
+}
+
+TEST_F(StoreFixture, AWriteThatRunsOutOfSpaceLeavesTheOldFileWhole)
+{
+    const QByteArray old("[Options]\nVidBox=1X\n");
+    folder.write(QStringLiteral("QEL/Kivu.ini"), old);
+    SettingsStore store(path);
+    ASSERT_EQ(store.read(options, QStringLiteral("VidBox")), u"1X");
+
+    // A file size limit makes every write past 16 bytes fail, as a full disk would.
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = saved;
+    tight.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool written = store.write(options, QStringLiteral("LastGame"), QStringLiteral("/roms/a.gb"));
+    const bool unchanged = store.write(options, QStringLiteral("VidBox"), QStringLiteral("1X"));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    // The earlier value is still not on disk, so this write cannot claim success.
+    EXPECT_FALSE(unchanged);
+    EXPECT_EQ(onDisk(), old);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Kivu.ini")});
+    EXPECT_EQ(store.read(options, QStringLiteral("LastGame")), u"/roms/a.gb");
+
+    // Once there is room again, the next write saves what the failed one could not.
+    EXPECT_TRUE(store.write(options, QStringLiteral("CRC"), QStringLiteral("1")));
+    SettingsStore reader(path);
+    EXPECT_EQ(reader.read(options, QStringLiteral("LastGame")), u"/roms/a.gb");
+    EXPECT_EQ(reader.read(options, QStringLiteral("CRC")), u"1");
+}
+
+TEST_F(StoreFixture, AReadOnlyFolderFailsTheWriteAndKeepsTheOldFile)
+{
+    const QByteArray old("[Options]\nVidBox=1X\n");
+    folder.write(QStringLiteral("QEL/Kivu.ini"), old);
+    const QString configFolder = folder.filePath(QStringLiteral("QEL"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    const int result = runWithoutPrivileges(folder, [&] {
+        if (!QFile::setPermissions(configFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner))
+            return 10;
+        SettingsStore store(path);
+        if (store.read(options, QStringLiteral("VidBox")) != u"1X")
+            return 11;
+        if (store.write(options, QStringLiteral("VidBox"), QStringLiteral("2X")))
+            return 12;
+        if (store.read(options, QStringLiteral("VidBox")) != u"2X")
+            return 13;
+        return 0;
+    });
+    QFile::setPermissions(configFolder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(onDisk(), old);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Kivu.ini")});
+}
+
+TEST_F(StoreFixture, AnUnreadableFileReadsEmptyAndIsNeverReplaced)
+{
+    const QByteArray old("[Options]\nVidBox=1X\n");
+    folder.write(QStringLiteral("QEL/Kivu.ini"), old);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+
+    const int result = runWithoutPrivileges(folder, [&] {
+        SettingsStore store(path);
+        if (!store.read(options, QStringLiteral("VidBox")).isEmpty())
+            return 11;
+        if (store.write(options, QStringLiteral("CRC"), QStringLiteral("1")))
+            return 12;
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(onDisk(), old);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Kivu.ini")});
+}
+
+class DefaultFilePath : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_home = qgetenv("HOME");
+        m_config = qgetenv("XDG_CONFIG_HOME");
+        m_hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        qputenv("HOME", "/home/ann");
+    }
+    void TearDown() override
+    {
+        qputenv("HOME", m_home);
+        if (m_hadConfig)
+            qputenv("XDG_CONFIG_HOME", m_config);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+
+private:
+    QByteArray m_home, m_config;
+    bool m_hadConfig = false;
+};
+
+TEST_F(DefaultFilePath, FollowsTheXdgConfigFolder)
+{
+    const struct {
+        const char* config; // nullptr: unset
+        const char* expected;
+    } cases[] = {
+        {"/srv/ann-config", "/srv/ann-config/QEL/Kivu.ini"},
+        {"/srv/ann-config/", "/srv/ann-config/QEL/Kivu.ini"},
+        {nullptr, "/home/ann/.config/QEL/Kivu.ini"},
+        {"", "/home/ann/.config/QEL/Kivu.ini"},
+        {"relative/config", "/home/ann/.config/QEL/Kivu.ini"},
+    };
+    for (const auto& c : cases) {
+        if (c.config)
+            qputenv("XDG_CONFIG_HOME", c.config);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(SettingsStore::defaultFilePath(), QString::fromUtf8(c.expected))
+            << (c.config ? c.config : "unset");
+    }
+}
+
+} // namespace
