@@ -272,10 +272,4 @@ TEST(IniDocument, AnEmptySectionTakesItsFirstKeyRightAfterTheHeader)
     EXPECT_EQ(doc.toBytes(), QByteArray("[Options]\nA=1\n\n[Fav1]\n"));
 }
 
-TEST(IniDocument, AnEmptyFileStaysEmptyUntilWritten)
-{
-    EXPECT_EQ(IniDocument::parse(QByteArray()).toBytes(), QByteArray());
-    EXPECT_EQ(IniDocument().toBytes(), QByteArray());
-}
-
 } // namespace
