@@ -1,0 +1,211 @@
+#include "launch/launchcommand.h"
+
+#include "platform/appfolder.h"
+
+namespace qel {
+
+namespace {
+
+const QString kPlaceholderBackground = QStringLiteral("Background");
+const QString kPlaceholderCode = QStringLiteral("Select Game Genie Code");
+
+// Super Game Boy features (screen capture switch, two players, joystick off) apply to every
+// format except the plain and colour Game Boy ones, typed texts included.
+bool sgbCondition(const QString& gbFormat)
+{
+    return gbFormat != QLatin1String("Game Format") && gbFormat != QLatin1String("Gameboy") &&
+           gbFormat != QLatin1String("Color Gameboy");
+}
+
+QString formatToken(const QString& gbFormat)
+{
+    if (gbFormat == QLatin1String("Game Format") || gbFormat == QLatin1String("Gameboy"))
+        return QStringLiteral("-gb ");
+    if (gbFormat == QLatin1String("Super Gameboy"))
+        return QStringLiteral("-sgb ");
+    if (gbFormat == QLatin1String("Color Gameboy"))
+        return QStringLiteral("-cgb ");
+    return QString();
+}
+
+QString videoToken(const QString& vidBox)
+{
+    struct Mode {
+        const char* text;
+        const char* token;
+    };
+    static const Mode modes[] = {
+        {"Video Mode", "-video 0 "},
+        {"320x200 with title screen", "-video 0 "},
+        {"320x200 without title screen", "-video 1 "},
+        {"360x144", "-video 2 "},
+        {"180x144", "-video 3 "},
+        {"256x200 with title screen", "-video 4 "},
+        {"256x200 without title screen", "-video 5 "},
+    };
+    for (const Mode& mode : modes) {
+        if (vidBox == QLatin1String(mode.text))
+            return QLatin1String(mode.token);
+    }
+    return QString();
+}
+
+QString stereoToken(const QString& stereoBox)
+{
+    if (stereoBox == QLatin1String("Mono"))
+        return QStringLiteral("-stereo 0 ");
+    if (stereoBox == QLatin1String("Normal"))
+        return QStringLiteral("-stereo 1 ");
+    if (stereoBox == QLatin1String("Reversed") || stereoBox == QLatin1String("Stereo"))
+        return QStringLiteral("-stereo 2 ");
+    return QString();
+}
+
+QString twoPlayerToken(const LaunchOptions& options, bool sgb)
+{
+    if (!options.TwoPMode || !sgb)
+        return QString();
+    if (options.TModes == QLatin1String("1P Keyboard / 2P Joystick"))
+        return QStringLiteral("-2p ");
+    if (options.TModes == QLatin1String("1P Joystick / 2P Keyboard"))
+        return QStringLiteral("-2pk ");
+    return QString();
+}
+
+// The two "without title screen" modes have no room for a background picture; the
+// placeholder means that none is chosen, so the emulator uses its own.
+QString backgroundToken(const QString& backBox, const QString& video)
+{
+    if (video == QLatin1String("-video 1 ") || video == QLatin1String("-video 5 "))
+        return QString();
+    if (backBox == kPlaceholderBackground)
+        return QString();
+    return QStringLiteral("-background ") + backBox + QLatin1Char(' ');
+}
+
+QString withExtension(const QString& path, const QString& extension)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash)
+        return path.left(dot + 1) + extension;
+    return path + QLatin1Char('.') + extension;
+}
+
+QString saveStateFile(const QString& launchPath, GameKind kind, const QString& extension)
+{
+    if (kind == GameKind::SaveState)
+        return launchPath + QLatin1Char('.') + extension;
+    return withExtension(launchPath, extension);
+}
+
+}  // namespace
+
+GameKind recogniseGameKind(const QString& upperPath)
+{
+    if (upperPath.endsWith(QLatin1String("ZIP")))
+        return GameKind::Zip;
+    if (upperPath.endsWith(QLatin1String("RTS")))
+        return GameKind::SaveState;
+    if (upperPath.endsWith(QLatin1String("CGB")) || upperPath.endsWith(QLatin1String("GBC")))
+        return GameKind::Color;
+    if (upperPath.endsWith(QLatin1String("SGB")))
+        return GameKind::Super;
+    if (upperPath.endsWith(QLatin1String("GB")))
+        return GameKind::Gameboy;
+    return GameKind::Unrecognised;
+}
+
+QString extractCheatCode(const QString& entry)
+{
+    const qsizetype first = entry.indexOf(QLatin1Char(','));
+    if (first < 0)
+        return QString();
+    const qsizetype second = entry.indexOf(QLatin1Char(','), first + 1);
+    if (second < 0)
+        return QString();
+    return entry.mid(first + 1, second - first - 1);
+}
+
+QString gatherCheatCodes(const LaunchOptions& options)
+{
+    if (!options.DoCheat)
+        return QString();
+    QString codes;
+    if (options.COption[1])
+        codes = options.CheatCode[1];
+    for (int i = 2; i <= 4; ++i) {
+        if (options.COption[i])
+            codes = codes + QLatin1Char(' ') + options.CheatCode[i] + QLatin1Char(' ');
+    }
+    if (options.COption[5])
+        codes = codes + QLatin1Char(' ') + options.CheatCode[5];
+    // A code chosen from the code list stands alone.
+    if (options.COption[6] && options.GGCombo != kPlaceholderCode)
+        codes = extractCheatCode(options.GGCombo);
+    return codes;
+}
+
+QString optionTokens(const LaunchOptions& options)
+{
+    const bool sgb = sgbCondition(options.GBFormat);
+    const QString video = videoToken(options.VidBox);
+    const QString codes = gatherCheatCodes(options);
+
+    QString tokens = formatToken(options.GBFormat) + video;
+    if (options.CaptSW && sgb)
+        tokens += QLatin1String("-captsw ");
+    if (options.SoundBox == QLatin1String("Adlib"))
+        tokens += QLatin1String("-sound 1 ");
+    tokens += stereoToken(options.StereoBox);
+    tokens += QLatin1String("-volume ") + QString::number(options.VolSlider) + QLatin1Char(' ');
+    if (options.CRC)
+        tokens += QLatin1String("-crc ");
+    if (options.Delay)
+        tokens += QLatin1String("-delay ");
+    if (options.AutoFireA)
+        tokens += QLatin1String("-autoa 1 ");
+    if (options.AutoFireB)
+        tokens += QLatin1String("-autob 1 ");
+    if (options.NoJoy && sgb)
+        tokens += QLatin1String("-nojoy ");
+    tokens += twoPlayerToken(options, sgb);
+    tokens += backgroundToken(options.BackBox, video);
+    if (!codes.isEmpty())
+        tokens += QLatin1String("-cheat ") + codes + QLatin1Char(' ');
+    return tokens;
+}
+
+QString saveStateName(const QString& launchPath, GameKind kind)
+{
+    return saveStateFile(launchPath, kind, QStringLiteral("RTS"));
+}
+
+QString saveBackupName(const QString& launchPath, GameKind kind)
+{
+    return saveStateFile(launchPath, kind, QStringLiteral("RT_"));
+}
+
+LaunchPlan planLaunch(const LaunchOptions& options, const QString& emulatorFolder, const QString& gamePath)
+{
+    LaunchPlan plan;
+    QString path = gamePath.toUpper();
+    plan.kind = recogniseGameKind(path);
+    if (plan.kind == GameKind::Unrecognised)
+        return plan;
+    if (plan.kind == GameKind::SaveState)
+        path.chop(4);
+    plan.gamePath = path;
+    plan.commandHead = joinPath(emulatorFolder, options.UseKivu) + QLatin1Char(' ') + optionTokens(options);
+    plan.commandText = plan.commandHead + QLatin1Char('"') + path + QLatin1Char('"');
+    plan.saveState = saveStateName(path, plan.kind);
+    plan.saveBackup = saveBackupName(path, plan.kind);
+    return plan;
+}
+
+QString composeCommand(const LaunchOptions& options, const QString& emulatorFolder, const QString& gamePath)
+{
+    return planLaunch(options, emulatorFolder, gamePath).commandText;
+}
+
+}  // namespace qel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "launch/launchoptions.h"
+
+#include <QString>
+
+namespace qel {
+
+// The kinds of file the emulator is started with, told apart by how the upper-cased path ends.
+enum class GameKind {
+    Unrecognised,  // screenshots, numbered save states, .GBZ, an empty favourite slot ("None")
+    Zip,
+    SaveState,  // .RTS: the emulator gets the path without those four characters
+    Color,      // CGB, GBC
+    Super,      // SGB
+    Gameboy,    // GB
+};
+
+// `upperPath` is the game path already upper-cased. The tests run in a fixed order, so
+// "X.SGB" is Super although it also ends in "GB".
+GameKind recogniseGameKind(const QString& upperPath);
+
+// Everything one launch needs, worked out from values alone.
+struct LaunchPlan {
+    GameKind kind = GameKind::Unrecognised;
+    QString gamePath;     // upper-cased (and for a save state shortened), as the emulator gets it
+    QString commandHead;  // executable path, one blank and the option tokens
+    QString commandText;  // the head and the quoted game path; empty when the kind is not recognised
+    QString saveState;    // the game's save state and the name its backup copy takes
+    QString saveBackup;
+};
+
+LaunchPlan planLaunch(const LaunchOptions& options, const QString& emulatorFolder, const QString& gamePath);
+
+// The emulator's command line: emulator folder, "/", the executable, one blank, the option
+// tokens, then the upper-cased game path in quotation marks. Empty for a path of no
+// recognised kind, which must not be launched.
+QString composeCommand(const LaunchOptions& options, const QString& emulatorFolder, const QString& gamePath);
+
+// The option tokens in command-line order; each ends in one blank.
+QString optionTokens(const LaunchOptions& options);
+
+// The Game Genie codes the ticked slots contribute (empty unless DoCheat is ticked).
+QString gatherCheatCodes(const LaunchOptions& options);
+
+// The code of a code-list entry: the text strictly between its first and second comma,
+// untrimmed. An entry with fewer than two commas has no code and gives the empty text.
+QString extractCheatCode(const QString& entry);
+
+// The save state the emulator keeps for a launched path, and its backup: the extension
+// becomes "RTS" / "RT_"; a save-state launch's shortened path gets ".RTS" / ".RT_" added.
+QString saveStateName(const QString& launchPath, GameKind kind);
+QString saveBackupName(const QString& launchPath, GameKind kind);
+
+}  // namespace qel

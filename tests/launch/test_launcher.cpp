@@ -1,0 +1,259 @@
+#include "launch/launcher.h"
+
+#include "launchfixture.h"
+#include "platform/processrunner.h"
+#include "printers.h"
+#include "settings/settingsstore.h"
+#include "support/fakemessagebox.h"
+#include "support/fakeprocessrunner.h"
+
+#include <gtest/gtest.h>
+
+using namespace qel;
+
+namespace {
+
+const QString kTokens = QStringLiteral(" -gb -video 0 -volume 0 ");
+
+class LauncherTest : public ::testing::Test {
+protected:
+    LauncherTest()
+    {
+        launcher.setCommandShownHandler([this](const QString& text) { shown << text; });
+    }
+
+    LaunchOptions optionsFor(const QString& exe)
+    {
+        LaunchOptions options;
+        options.UseKivu = exe;
+        return options;
+    }
+
+    void setKivuPath(const QString& folder) { settings.write("Options", "KivuPath", folder); }
+
+    test::ScopedCurrentFolder keepFolder;
+    test::TempFolder dir;
+    SettingsStore settings{dir.filePath("config/Kivu.ini")};
+    test::FakeProcessRunner runner;
+    test::FakeMessageBox messages;
+    QString appFolder = dir.mkdir("app");
+    Launcher launcher{settings, runner, messages, appFolder};
+    QStringList shown;
+};
+
+}  // namespace
+
+TEST_F(LauncherTest, RunsTheCommandInTheEmulatorFolderAndShowsIt)
+{
+    const QString kivu = dir.mkdir("Kivu");
+    dir.write("Kivu/kivu.exe");  // found without regard to case
+    setKivuPath(kivu);
+    const QString game = dir.write("roms/Tetris.gb");
+
+    launcher.runGame(game, optionsFor("KIVU.EXE"));
+
+    const QString expected = kivu + "/KIVU.EXE" + kTokens + "\"" + game.toUpper() + "\"";
+    EXPECT_EQ(runner.commandTexts(), QStringList{expected});
+    EXPECT_EQ(runner.runs().value(0).lastArgument, game.toUpper());
+    EXPECT_EQ(shown, QStringList{expected});
+    EXPECT_EQ(launcher.commandText(), expected);
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(QDir::currentPath(), test::canonical(kivu));
+}
+
+TEST_F(LauncherTest, WithoutKivuPathUsesTheApplicationFolderAndKeepsTheCurrentFolder)
+{
+    dir.write("app/KIVU.EXE");
+    const QString before = QDir::currentPath();
+
+    launcher.runGame("/nowhere/game.sgb", optionsFor("KIVU.EXE"));
+
+    EXPECT_EQ(runner.commandTexts(),
+              QStringList{appFolder + "/KIVU.EXE" + kTokens + "\"/NOWHERE/GAME.SGB\""});
+    EXPECT_EQ(QDir::currentPath(), before);
+}
+
+TEST_F(LauncherTest, AFolderWithoutKivuExeIsNotEntered)
+{
+    const QString emu = dir.mkdir("emu");
+    dir.write("emu/KIVU95.EXE");
+    setKivuPath(emu);
+    const QString before = QDir::currentPath();
+
+    launcher.runGame("/g/a.gb", optionsFor("KIVU95.EXE"));
+
+    EXPECT_EQ(runner.commandTexts().size(), 1);
+    EXPECT_EQ(QDir::currentPath(), before);
+}
+
+TEST_F(LauncherTest, ReadsTheEmulatorFolderAfreshAtEveryLaunch)
+{
+    dir.write("one/KIVU.EXE");
+    dir.write("two/KIVU.EXE");
+    setKivuPath(dir.filePath("one"));
+    launcher.runGame("/g/a.gb", optionsFor("KIVU.EXE"));
+    setKivuPath(dir.filePath("two"));
+    launcher.runGame("/g/a.gb", optionsFor("KIVU.EXE"));
+
+    ASSERT_EQ(runner.commandTexts().size(), 2);
+    EXPECT_TRUE(runner.commandTexts()[0].startsWith(dir.filePath("one/KIVU.EXE ")));
+    EXPECT_TRUE(runner.commandTexts()[1].startsWith(dir.filePath("two/KIVU.EXE ")));
+}
+
+TEST_F(LauncherTest, NoExecutableChosenEndsSilently)
+{
+    dir.write("app/KIVU.EXE");
+    launcher.runGame("/g/a.gb", LaunchOptions());
+
+    EXPECT_TRUE(runner.runs().isEmpty());
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_TRUE(shown.isEmpty());
+    // the command text still follows the recognised game
+    EXPECT_EQ(launcher.commandText(), appFolder + "/Select EXE to use" + kTokens + "\"/G/A.GB\"");
+}
+
+TEST_F(LauncherTest, AMissingExecutableIsReported)
+{
+    dir.write("app/KIVU.EXE");
+    launcher.runGame("/g/a.gb", optionsFor("KIVU.EXE"));
+    launcher.runGame("/g/b.gb", optionsFor("KIVU2.EXE"));
+
+    EXPECT_EQ(runner.runs().size(), 1);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].text, QString("KIVU2.EXE not found"));
+    EXPECT_EQ(messages.shown()[0].style, 16);
+    EXPECT_EQ(messages.shown()[0].title, QString("QEL (Error)"));
+    EXPECT_EQ(shown.size(), 1);  // KVCommand keeps showing the last command that ran
+}
+
+TEST_F(LauncherTest, APathOfNoKnownKindRunsNothingAndSaysWhy)
+{
+    dir.write("app/KIVU.EXE");
+    launcher.runGame("/g/first.gb", optionsFor("KIVU.EXE"));
+    const QString first = launcher.commandText();
+
+    for (const char* path : {"/g/shot.JPG", "/g/state.RT1", "/g/state.rt4", "/g/game.GBZ", "None"}) {
+        messages.clear();
+        launcher.runGame(path, optionsFor("KIVU.EXE"));
+        ASSERT_EQ(messages.shown().size(), 1) << path;
+        EXPECT_EQ(messages.shown()[0].text, QString(path) + " is not a game that Kivu can start.");
+        EXPECT_EQ(messages.shown()[0].style, 16);
+        EXPECT_EQ(messages.shown()[0].title, QString("QEL (Error)"));
+    }
+    EXPECT_EQ(runner.runs().size(), 1);  // the previous command is not run again
+    EXPECT_EQ(launcher.commandText(), first);
+}
+
+TEST_F(LauncherTest, BacksUpTheSaveStateOfTheLaunchedGame)
+{
+    struct Case {
+        const char* game;
+        const char* state;
+        bool backRTS;
+        const char* oldBackup;  // an earlier backup, or nullptr
+        const char* backup;     // the file that should hold the state afterwards, or nullptr
+    };
+    const Case cases[] = {
+        {"puzzle.gb", "puzzle.rts", true, nullptr, "PUZZLE.RT_"},
+        {"Puzzle.cgb", "PUZZLE.RTS", true, nullptr, "PUZZLE.RT_"},
+        {"puzzle.zip", "Puzzle.Rts", true, nullptr, "PUZZLE.RT_"},
+        // a save-state launch backs up the state it starts from
+        {"puzzle.rts", "puzzle.rts", true, nullptr, "PUZZLE.RT_"},
+        // an older backup is replaced where it is, whatever its case
+        {"puzzle.gb", "puzzle.rts", true, "puzzle.rt_", "puzzle.rt_"},
+        {"puzzle.gb", "puzzle.rts", false, nullptr, nullptr},
+        {"puzzle.gb", nullptr, true, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        test::TempFolder roms;
+        if (c.state)
+            roms.write(c.state, "state");
+        if (c.oldBackup)
+            roms.write(c.oldBackup, "old");
+        LaunchOptions options;  // no executable: the backup comes first all the same
+        options.BackRTS = c.backRTS;
+
+        launcher.runGame(roms.filePath(c.game), options);
+
+        QStringList expected;
+        if (c.state)
+            expected << c.state;
+        if (c.backup)
+            expected << c.backup;
+        QStringList files = QDir(roms.path()).entryList(QDir::Files);
+        expected.sort();
+        files.sort();
+        EXPECT_EQ(files, expected) << c.game;
+        if (c.backup) {
+            EXPECT_EQ(roms.read(c.backup), QByteArray("state")) << c.game;
+        }
+        EXPECT_TRUE(messages.shown().isEmpty()) << c.game;
+    }
+}
+
+TEST_F(LauncherTest, AFailedBackupIsReportedAndTheLaunchGoesOn)
+{
+    dir.write("app/KIVU.EXE");
+    dir.write("roms/PUZZLE.RTS", "state");
+    dir.mkdir("roms/PUZZLE.RT_");  // a folder where the backup should go
+    LaunchOptions options = optionsFor("KIVU.EXE");
+    options.BackRTS = true;
+
+    launcher.runGame(dir.filePath("roms/PUZZLE.GB"), options);
+
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].text.contains("PUZZLE.RTS"));
+    EXPECT_EQ(messages.shown()[0].style, 16);
+    EXPECT_EQ(messages.shown()[0].title, QString("QEL (Error)"));
+    EXPECT_EQ(runner.runs().size(), 1);
+    EXPECT_EQ(dir.read("roms/PUZZLE.RTS"), QByteArray("state"));
+}
+
+TEST_F(LauncherTest, TheRealEmulatorGetsItsArgumentsAndFolder)
+{
+    const QString kivu = dir.mkdir("Kivu Emu");
+    test::installFakeKivu(dir, "Kivu Emu/KIVU.EXE");
+    setKivuPath(kivu);
+    const QString record = dir.filePath("record");
+    test::ScopedEnv env("QEL_FAKE_KIVU_RECORD", record.toLocal8Bit());
+    const QString game = dir.write("roms/Puzzle.gb");
+    LaunchOptions options = optionsFor("KIVU.EXE");
+    options.StereoBox = "Normal";
+    options.BackBox = "my sky.gif";
+    SystemProcessRunner real;
+    Launcher launcher(settings, real, messages, appFolder);
+
+    launcher.runGame(game, options);
+
+    const auto records = test::FakeKivuRecord::readAll(record);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].program, kivu + "/KIVU.EXE");
+    EXPECT_EQ(records[0].folder, test::canonical(kivu));
+    // the background name splits at its blank, as on the emulator's own command line
+    EXPECT_EQ(records[0].arguments, QStringList({"-gb", "-video", "0", "-stereo", "1", "-volume", "0",
+                                                 "-background", "my", "sky.gif", game.toUpper()}));
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(LauncherTest, AHostileGamePathReachesTheEmulatorAsData)
+{
+    const QString kivu = dir.mkdir("kivu");
+    test::installFakeKivu(dir, "kivu/KIVU.EXE");
+    setKivuPath(kivu);
+    // A shell would run PWNED for any of the tricks in the name below.
+    test::installFakeKivu(dir, "bin/PWNED");
+    test::ScopedEnv path("PATH", (dir.filePath("bin") + ":" + qgetenv("PATH")).toLocal8Bit());
+    const QString record = dir.filePath("record");
+    test::ScopedEnv env("QEL_FAKE_KIVU_RECORD", record.toLocal8Bit());
+    const QString game = dir.write("roms/it's \"a\" game $(PWNED) ; PWNED & `PWNED` | PWNED \\\" -crc \".gb");
+    SystemProcessRunner real;
+    Launcher launcher(settings, real, messages, appFolder);
+
+    launcher.runGame(game, optionsFor("KIVU.EXE"));
+
+    const auto records = test::FakeKivuRecord::readAll(record);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].program, kivu + "/KIVU.EXE");
+    EXPECT_EQ(records[0].arguments, QStringList({"-gb", "-video", "0", "-volume", "0", game.toUpper()}));
+    EXPECT_EQ(launcher.commandText(), kivu + "/KIVU.EXE" + kTokens + "\"" + game.toUpper() + "\"");
+}

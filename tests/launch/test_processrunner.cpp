@@ -1,0 +1,188 @@
+#include "platform/processrunner.h"
+
+#include "launchfixture.h"
+#include "printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace qel;
+
+namespace {
+
+class ProcessRunnerTest : public ::testing::Test {
+protected:
+    QList<test::FakeKivuRecord> records() const { return test::FakeKivuRecord::readAll(record); }
+
+    test::ScopedCurrentFolder keepFolder;
+    test::TempFolder dir;
+    QString record = dir.filePath("record");
+    test::ScopedEnv recordEnv{"QEL_FAKE_KIVU_RECORD", record.toLocal8Bit()};
+    SystemProcessRunner runner;
+};
+
+int openDescriptors()
+{
+    return int(
+        QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// Points one of the program's standard streams at a file for as long as it lives.
+class RedirectedStream {
+public:
+    RedirectedStream(int stream, const QString& file, int flags) : m_stream(stream)
+    {
+        std::fflush(nullptr);
+        m_saved = dup(stream);
+        const int fd = open(file.toLocal8Bit().constData(), flags, 0644);
+        dup2(fd, stream);
+        close(fd);
+    }
+    ~RedirectedStream()
+    {
+        std::fflush(nullptr);
+        dup2(m_saved, m_stream);
+        close(m_saved);
+    }
+
+private:
+    int m_stream;
+    int m_saved;
+};
+
+}  // namespace
+
+TEST_F(ProcessRunnerTest, FindsTheProgramWithoutRegardToCaseAndPassesTheWords)
+{
+    test::installFakeKivu(dir, "My Emu/kivu.exe");
+    const QString folder = dir.filePath("MY EMU");
+
+    runner.run(folder + "/KIVU -gb \"/A B/C.GB\" x\"y z\"");
+
+    const auto got = records();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].program, dir.filePath("My Emu/kivu.exe"));
+    EXPECT_EQ(got[0].arguments, QStringList({"-gb", "/A B/C.GB", "xy z"}));
+}
+
+TEST_F(ProcessRunnerTest, TheLastArgumentArrivesWhole)
+{
+    test::installFakeKivu(dir, "kivu/KIVU.EXE");
+
+    runner.runWithLastArgument(dir.filePath("kivu/KIVU.EXE") + " -crc ", "/R/A \"B\" C");
+
+    const auto got = records();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].arguments, QStringList({"-crc", "/R/A \"B\" C"}));
+}
+
+TEST_F(ProcessRunnerTest, TheChildInheritsCurrentFolderEnvironmentAndStreams)
+{
+    test::installFakeKivu(dir, "kivu/KIVU.EXE");
+    const QString work = dir.mkdir("work");
+    QDir::setCurrent(work);
+    dir.write("input", "typed at the terminal");
+    test::ScopedEnv readInput("QEL_FAKE_KIVU_READ_INPUT", "1");
+    test::ScopedEnv output("QEL_FAKE_KIVU_OUTPUT", "written by the child");
+    {
+        RedirectedStream in(0, dir.filePath("input"), O_RDONLY);
+        RedirectedStream out(1, dir.filePath("output"), O_WRONLY | O_CREAT | O_TRUNC);
+        runner.run(dir.filePath("kivu/KIVU.EXE"));
+    }
+
+    const auto got = records();  // found through the inherited environment
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].folder, test::canonical(work));
+    EXPECT_EQ(got[0].input, QString("typed at the terminal"));
+    EXPECT_EQ(dir.read("output"), QByteArray("written by the child"));
+}
+
+TEST_F(ProcessRunnerTest, ABareNameIsLookedUpInTheCurrentFolderThenOnThePath)
+{
+    test::installFakeKivu(dir, "here/RomTally.exe");
+    test::installFakeKivu(dir, "bin/lister");
+    test::ScopedEnv path("PATH", (dir.filePath("bin") + ":" + qgetenv("PATH")).toLocal8Bit());
+    QDir::setCurrent(dir.filePath("here"));
+
+    runner.run("ROMTALLY /roms -rename");
+    runner.run("lister -x");
+
+    const auto got = records();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(test::canonical(got[0].program), test::canonical(dir.filePath("here/RomTally.exe")));
+    EXPECT_EQ(got[0].arguments, QStringList({"/roms", "-rename"}));
+    EXPECT_EQ(got[1].program, dir.filePath("bin/lister"));
+}
+
+TEST_F(ProcessRunnerTest, AWindowsProgramRunsThroughWine)
+{
+    dir.write("win/GAME.EXE", "MZ\x90\x00 not really a program");
+    test::installFakeKivu(dir, "bin/wine");
+    test::ScopedEnv path("PATH", dir.filePath("bin").toLocal8Bit());
+
+    runner.run(dir.filePath("win/game") + " -x");
+
+    const auto got = records();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].program, dir.filePath("bin/wine"));
+    EXPECT_EQ(got[0].arguments, QStringList({dir.filePath("win/GAME.EXE"), "-x"}));
+}
+
+TEST_F(ProcessRunnerTest, AProgramThatCannotStartIsPassedOverQuietly)
+{
+    test::installFakeKivu(dir, "kivu/KIVU.EXE");
+    runner.run(dir.filePath("kivu/KIVU.EXE"));  // anything set up once for the first child
+    const int before = openDescriptors();
+    dir.write("win/GAME.EXE", "MZ");
+    dir.write("text/readme.txt", "not a program");
+    // executable, but no program: a shell would run it as a script
+    const QString script = dir.write("text/script", "touch ran-by-a-shell\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir::setCurrent(dir.filePath("text"));
+    dir.mkdir("emptybin");
+    test::ScopedEnv path("PATH", dir.filePath("emptybin").toLocal8Bit());
+
+    const QStringList commands = {dir.filePath("missing/KIVU.EXE -gb"),
+                                  dir.filePath("win/GAME.EXE"),
+                                  dir.filePath("text/readme.txt x"),
+                                  script,
+                                  dir.filePath("kivu"),
+                                  "nowhere",
+                                  ""};
+    for (const QString& command : commands)
+        runner.run(command);
+
+    EXPECT_EQ(records().size(), 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath("text/ran-by-a-shell")));
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_FALSE(ProcessRunner::isWaiting());
+}
+
+TEST_F(ProcessRunnerTest, WaitsForTheChildWhileTheEventLoopKeepsTurning)
+{
+    test::installFakeKivu(dir, "kivu/KIVU.EXE");
+    test::ScopedEnv sleep("QEL_FAKE_KIVU_SLEEP_MS", "300");
+    int ticks = 0;
+    bool waitingSeen = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        waitingSeen = ProcessRunner::isWaiting();
+    });
+    timer.start();
+
+    runner.run(dir.filePath("kivu/KIVU.EXE"));
+
+    EXPECT_EQ(records().size(), 1);  // written after the child's pause, just before it ends
+    EXPECT_GE(ticks, 2);             // painting and timers go on during the wait
+    EXPECT_TRUE(waitingSeen);
+    EXPECT_FALSE(ProcessRunner::isWaiting());
+}

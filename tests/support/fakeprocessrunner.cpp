@@ -1,0 +1,32 @@
+#include "support/fakeprocessrunner.h"
+
+namespace qel::test {
+
+void FakeProcessRunner::run(const QString& commandText)
+{
+    record({commandText, QString()});
+}
+
+void FakeProcessRunner::runWithLastArgument(const QString& commandHead, const QString& lastArgument)
+{
+    record({commandHead + QLatin1Char('"') + lastArgument + QLatin1Char('"'), lastArgument});
+}
+
+QStringList FakeProcessRunner::commandTexts() const
+{
+    QStringList texts;
+    for (const Run& run : m_runs)
+        texts << run.commandText;
+    return texts;
+}
+
+void FakeProcessRunner::record(const Run& run)
+{
+    m_runs.append(run);
+    if (m_whileRunning) {
+        ChildWait wait;
+        m_whileRunning(run.commandText);
+    }
+}
+
+}  // namespace qel::test
