@@ -1,6 +1,7 @@
 #include "browser/drivelist.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStorageInfo>
 
 namespace qel {
@@ -12,7 +13,8 @@ constexpr int RootRole = Qt::UserRole + 1;
 QString driveText(const QStorageInfo& volume)
 {
     const QString label = volume.name();
-    return label.isEmpty() ? volume.rootPath() : volume.rootPath() + QStringLiteral(" [") + label + QLatin1Char(']');
+    return label.isEmpty() ? volume.rootPath()
+                           : volume.rootPath() + QStringLiteral(" [") + label + QLatin1Char(']');
 }
 
 QString rootPart(const QString& text)
@@ -21,7 +23,7 @@ QString rootPart(const QString& text)
     return bracket < 0 ? text.trimmed() : text.left(bracket);
 }
 
-}  // namespace
+} // namespace
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent)
 {
@@ -52,12 +54,16 @@ void DriveList::fill(const QString& keepRoot)
     const QSignalBlocker block(this);
     clear();
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady())
+        // Files mounted on their own (as containers do) are no drives.
+        if (!volume.isValid() || !volume.isReady() || !QFileInfo(volume.rootPath()).isDir())
             continue;
-        addItem(driveText(volume), volume.rootPath());
+        addItem(driveText(volume));
+        setItemData(count() - 1, volume.rootPath(), RootRole);
     }
-    if (findData(QStringLiteral("/"), RootRole) < 0)
-        addItem(QStringLiteral("/"), QStringLiteral("/"));
+    if (findData(QStringLiteral("/"), RootRole) < 0) {
+        addItem(QStringLiteral("/"));
+        setItemData(count() - 1, QStringLiteral("/"), RootRole);
+    }
     int index = findData(keepRoot, RootRole);
     if (index < 0)
         index = findData(QStringLiteral("/"), RootRole);
@@ -88,4 +94,4 @@ bool DriveList::setDrive(const QString& text)
     return true;
 }
 
-}  // namespace qel
+} // namespace qel

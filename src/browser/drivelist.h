@@ -31,4 +31,4 @@ private:
     QString m_root;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -114,4 +114,4 @@ void FileList::keyPressEvent(QKeyEvent* event)
         emit fileDoubleClicked();
 }
 
-}  // namespace qel
+} // namespace qel

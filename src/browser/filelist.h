@@ -60,4 +60,4 @@ private:
     QString m_pattern;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -23,7 +23,7 @@ QString normalisedFolder(const QString& path)
     return clean.isEmpty() ? QStringLiteral("/") : clean;
 }
 
-}  // namespace
+} // namespace
 
 FolderList::FolderList(QWidget* parent) : QListWidget(parent), m_path(normalisedFolder(QDir::currentPath()))
 {
@@ -39,7 +39,7 @@ bool FolderList::setPath(const QString& path)
     if (real.isEmpty())
         return false;
     const QFileInfo info(real);
-    if (!info.isDir() || !info.isExecutable())
+    if (!info.isDir() || !info.isExecutable() || !info.isReadable())
         return false;
     const QString target = normalisedFolder(info.absoluteFilePath());
     if (target == m_path) {
@@ -88,7 +88,8 @@ void FolderList::rebuild()
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     for (const QString& child : std::as_const(children)) {
         auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + child);
-        item->setData(PathRole, m_path == QLatin1String("/") ? m_path + child : m_path + QLatin1Char('/') + child);
+        item->setData(PathRole,
+                      m_path == QLatin1String("/") ? m_path + child : m_path + QLatin1Char('/') + child);
         addItem(item);
     }
     const QSignalBlocker block(this);
@@ -110,4 +111,4 @@ void FolderList::keyPressEvent(QKeyEvent* event)
     QListWidget::keyPressEvent(event);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -33,4 +33,4 @@ private:
     QString m_path;
 };
 
-}  // namespace qel
+} // namespace qel

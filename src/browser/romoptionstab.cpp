@@ -1,5 +1,6 @@
 #include "browser/romoptionstab.h"
 
+#include "browser/browserrules.h"
 #include "browser/drivelist.h"
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
@@ -16,9 +17,10 @@ RomOptionsTab::RomOptionsTab(QWidget* parent) : QWidget(parent)
     m_frame4 = named(new Frame(tr("Files")), "Frame4");
     m_drive1 = named(new DriveList, "Drive1", "Drive");
     m_dir1 = named(new FolderList, "Dir1", "Folder");
-    m_gbFormat = named(new ComboBox("Game Format", {"Gameboy", "Super Gameboy", "Color Gameboy", "Compressed", "Screenshots"}),
+    m_gbFormat = named(new ComboBox("Game Format", {"Gameboy", "Super Gameboy", "Color Gameboy", "Compressed",
+                                                    "Screenshots"}),
                        "GBFormat", "Game format");
-    m_file1 = named(new FileList("*.GB;*.SGB;*.CGB;*.GBC"), "File1", "Files");
+    m_file1 = named(new FileList(initialFilePattern()), "File1", "Files");
     m_image2 = named(new PictureView, "Image2", "Screenshot preview");
     const char* captions[ExtCount] = {".GB", ".SGB", ".CGB", ".GBC", ".ZIP", "All", ".RT*", ".JPG", ".GBZ"};
     QList<OptionButton*> group;
@@ -94,4 +96,4 @@ RomOptionsTab::RomOptionsTab(QWidget* parent) : QWidget(parent)
     layout->addLayout(saves);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -60,4 +60,4 @@ private:
     std::array<CheckBox*, 4> m_rts{};
 };
 
-}  // namespace qel
+} // namespace qel

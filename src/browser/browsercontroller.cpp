@@ -1,0 +1,143 @@
+#include "browser/browsercontroller.h"
+
+#include "app/mainwindow.h"
+#include "browser/browserrules.h"
+#include "browser/drivelist.h"
+#include "browser/filelist.h"
+#include "browser/folderlist.h"
+#include "browser/romoptionstab.h"
+#include "platform/filesystem.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QMenu>
+#include <QSignalBlocker>
+
+namespace qel {
+
+namespace {
+
+// The ordinary file a path names, found without regard to case; empty when
+// there is none. Names are taken literally: on this system `*` and `?` are
+// ordinary letters of a file name, not wildcards.
+QString existingFile(const QString& path)
+{
+    const QString real = fs::resolve(path);
+    return !real.isEmpty() && QFileInfo(real).isFile() ? real : QString();
+}
+
+} // namespace
+
+BrowserController::BrowserController(MainWindow& window, QObject* parent)
+    : QObject(parent), m_window(window), m_tab(*window.romOptions()),
+      m_popup([](QMenu& menu, const QPoint& globalPos) { menu.popup(globalPos); })
+{
+    connect(m_tab.Drive1(), &DriveList::driveChanged, this, &BrowserController::driveChanged);
+    connect(m_tab.Dir1(), &FolderList::pathChanged, this, &BrowserController::folderChanged);
+    for (int i = 1; i <= FileTypeCount; ++i)
+        connect(m_tab.Ext(i), &OptionButton::selected, this, &BrowserController::checkExt);
+    connect(m_tab.File1(), &FileList::fileClicked, this, &BrowserController::fileClicked);
+    connect(m_tab.File1(), &FileList::mousePressed, this, &BrowserController::mousePressed);
+}
+
+void BrowserController::setMenuPopup(MenuPopup popup)
+{
+    m_popup = std::move(popup);
+}
+
+QString BrowserController::selectedFilePath() const
+{
+    return joinedPath(m_tab.File1()->path(), m_tab.File1()->fileName());
+}
+
+void BrowserController::driveChanged(const QString& root)
+{
+    if (m_tab.Dir1()->setPath(root))
+        return;
+    // The drive cannot be read (no medium, gone): show the drive of the folder
+    // still listed, without running this handler again.
+    const QSignalBlocker block(m_tab.Drive1());
+    m_tab.Drive1()->setDrive(DriveList::rootOf(m_tab.Dir1()->path()));
+}
+
+void BrowserController::folderChanged(const QString& path)
+{
+    // A folder that cannot be read leaves the file list as it was.
+    m_tab.File1()->setPath(path);
+}
+
+void BrowserController::checkExt()
+{
+    std::array<bool, FileTypeCount> selected{};
+    for (int i = 1; i <= FileTypeCount; ++i)
+        selected[std::size_t(i - 1)] = m_tab.Ext(i)->value();
+    const std::optional<FileTypeRow> row = selectedFileType(selected);
+    if (!row)
+        return;
+    m_tab.GBFormat()->setText(row->format);
+    m_tab.File1()->setPattern(row->pattern);
+    m_tab.ToZip()->setText(row->toZipCaption);
+    m_tab.ToZip()->setEnabled(row->toZipEnabled);
+    m_tab.FromZip()->setEnabled(row->fromZipEnabled);
+}
+
+void BrowserController::fileClicked()
+{
+    for (int n = 1; n <= 4; ++n) {
+        m_tab.RTS(n)->setEnabled(false);
+        m_tab.RTS(n)->setValue(0);
+    }
+    const QString folder = m_tab.File1()->path();
+    const QString name = m_tab.File1()->fileName();
+    showDetails(joinedPath(folder, name));
+    showPreview(folder, name);
+    lightSaveStates(folder, name);
+}
+
+void BrowserController::showDetails(const QString& fullPath)
+{
+    // A file gone since the listing leaves the previous details in place.
+    const QString real = existingFile(fullPath);
+    if (real.isEmpty())
+        return;
+    const QFileInfo info(real);
+    m_tab.Text1()->setText(fullPath);
+    m_tab.Text2()->setText(QString::number(info.size()));
+    m_tab.Text3()->setText(QLocale().toString(info.lastModified(), QLocale::ShortFormat));
+}
+
+void BrowserController::showPreview(const QString& folder, const QString& name)
+{
+    PictureView* view = m_tab.Image2();
+    // A picture that cannot be read shows as no picture rather than the last one.
+    const auto show = [view](const QString& path) {
+        if (path.isEmpty() || !view->loadPicture(path))
+            view->clearPicture();
+    };
+    if (previewsItself(name))
+        show(existingFile(joinedPath(folder, name)));
+    else
+        show(existingFile(previewCandidate(folder, name)));
+}
+
+void BrowserController::lightSaveStates(const QString& folder, const QString& name)
+{
+    const std::array<QString, 5> candidates = saveStateCandidates(folder, name);
+    const auto light = [this](int n) {
+        m_tab.RTS(n)->setEnabled(true);
+        m_tab.RTS(n)->setValue(1);
+    };
+    if (!existingFile(candidates[0]).isEmpty())
+        light(1);
+    for (int n = 1; n <= 4; ++n)
+        if (!existingFile(candidates[std::size_t(n)]).isEmpty())
+            light(n);
+}
+
+void BrowserController::mousePressed(Qt::MouseButton button, const QPoint& globalPos)
+{
+    if (button == Qt::RightButton && m_popup)
+        m_popup(*m_window.mnuRC(), globalPos);
+}
+
+} // namespace qel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+
+class QMenu;
+
+namespace qel {
+
+class MainWindow;
+class RomOptionsTab;
+
+// The ROM browser's handlers: the drive -> folder -> file cascade, the
+// file-type filter, the details, preview and save-state indicators of the
+// clicked file, and the file list's right-button menu.
+class BrowserController : public QObject {
+    Q_OBJECT
+public:
+    // Opens a pop-up menu at a screen position without waiting for a choice.
+    using MenuPopup = std::function<void(QMenu& menu, const QPoint& globalPos)>;
+
+    explicit BrowserController(MainWindow& window, QObject* parent = nullptr);
+
+    // Replaces how mnuRC is opened (tests record the request instead).
+    void setMenuPopup(MenuPopup popup);
+
+    // File1's folder, a separator and its selected name, joined as they are.
+    QString selectedFilePath() const;
+
+    // CheckExt: applies the row of the selected file-type option, if any.
+    void checkExt();
+
+private:
+    void driveChanged(const QString& root);
+    void folderChanged(const QString& path);
+    void fileClicked();
+    void showDetails(const QString& fullPath);
+    void showPreview(const QString& folder, const QString& name);
+    void lightSaveStates(const QString& folder, const QString& name);
+    void mousePressed(Qt::MouseButton button, const QPoint& globalPos);
+
+    MainWindow& m_window;
+    RomOptionsTab& m_tab;
+    MenuPopup m_popup;
+};
+
+} // namespace qel

@@ -1,0 +1,71 @@
+#include "browser/browserrules.h"
+
+namespace qel {
+
+namespace {
+
+const std::array<FileTypeRow, FileTypeCount>& table()
+{
+    static const std::array<FileTypeRow, FileTypeCount> rows = {{
+        {".GB", "Gameboy", "*.GB", "Convert GB to ZIP", true, false},
+        {".SGB", "Super Gameboy", "*.SGB", "Convert SGB to ZIP", true, false},
+        {".CGB", "Color Gameboy", "*.CGB", "Convert CGB to ZIP", true, false},
+        {".GBC", "Color Gameboy", "*.GBC", "Convert GBC to ZIP", true, false},
+        {".ZIP", "Compressed", "*.ZIP", "Convert xx to ZIP", false, true},
+        {"All", "Game Format", "*.GB;*.SGB;*.CGB;*.GBC;*.ZIP;*.RTS", "Convert All to ZIP", true, false},
+        {".RT*", "Game Format", "*.RT*", "Convert RT* to ZIP", true, false},
+        {".JPG", "Screenshots", "*.JPG", "Convert JPG to ZIP", true, false},
+        {".GBZ", "Compressed", "*.GBZ", "Convert xx to ZIP", false, false},
+    }};
+    return rows;
+}
+
+} // namespace
+
+QString initialFilePattern()
+{
+    return QStringLiteral("*.GB;*.SGB;*.CGB;*.GBC");
+}
+
+const FileTypeRow& fileTypeRow(int index)
+{
+    return table().at(std::size_t(index - 1));
+}
+
+std::optional<FileTypeRow> selectedFileType(const std::array<bool, FileTypeCount>& selected)
+{
+    for (int i = 0; i < FileTypeCount; ++i)
+        if (selected[std::size_t(i)])
+            return fileTypeRow(i + 1);
+    return std::nullopt;
+}
+
+QString joinedPath(const QString& folder, const QString& name)
+{
+    return folder + QLatin1Char('/') + name;
+}
+
+QString nameWithoutExtension(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+QString previewCandidate(const QString& folder, const QString& name)
+{
+    return joinedPath(folder, nameWithoutExtension(name) + QStringLiteral(".JPG"));
+}
+
+bool previewsItself(const QString& name)
+{
+    return name.endsWith(QLatin1String("jpg"), Qt::CaseSensitive);
+}
+
+std::array<QString, 5> saveStateCandidates(const QString& folder, const QString& name)
+{
+    const QString stem = joinedPath(folder, nameWithoutExtension(name));
+    return {stem + QStringLiteral(".RTS"), stem + QStringLiteral(".RT1"), stem + QStringLiteral(".RT2"),
+            stem + QStringLiteral(".RT3"), stem + QStringLiteral(".RT4")};
+}
+
+} // namespace qel

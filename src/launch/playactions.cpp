@@ -1,0 +1,86 @@
+#include "launch/playactions.h"
+
+#include "app/mainwindow.h"
+#include "browser/browserrules.h"
+#include "browser/filelist.h"
+#include "browser/folderlist.h"
+#include "browser/romoptionstab.h"
+#include "favorites/favoritestab.h"
+#include "platform/messagebox.h"
+
+namespace qel {
+
+namespace {
+
+const QString NoLastGame = QStringLiteral("Last Game Run");
+
+} // namespace
+
+bool startsOnDoubleClick(const QString& name)
+{
+    return !name.endsWith(QLatin1String("RTS"), Qt::CaseSensitive);
+}
+
+PlayActions::PlayActions(MainWindow& window, MessageBox& messages, RunGame runGame, QObject* parent)
+    : QObject(parent), m_window(window), m_messages(messages), m_runGame(std::move(runGame))
+{
+    connect(window.PlayGame(), &QPushButton::clicked, this, &PlayActions::playGame);
+    connect(window.romOptions()->File1(), &FileList::fileDoubleClicked, this, &PlayActions::playSelected);
+    connect(window.mnuRCPlay(), &QAction::triggered, this, &PlayActions::playFromMenu);
+    connect(window.ClearGame(), &QPushButton::clicked, this, &PlayActions::clearGame);
+}
+
+QString PlayActions::selectionPath() const
+{
+    const RomOptionsTab& tab = *m_window.romOptions();
+    return joinedPath(tab.Dir1()->path(), tab.File1()->fileName());
+}
+
+void PlayActions::playGame()
+{
+    const FavoritesTab& favorites = *m_window.favorites();
+    if (favorites.UseFav()->value() == 0) {
+        const QString lastGame = m_window.LastGame()->text();
+        if (lastGame == NoLastGame) {
+            m_messages.show(QStringLiteral("No game selected"), MessageStyle::Critical,
+                            QStringLiteral("QEL (Error)"));
+            return;
+        }
+        m_runGame(lastGame);
+        return;
+    }
+    for (int slot = 1; slot <= FavoritesTab::SlotCount; ++slot) {
+        if (!favorites.FOption(slot)->value())
+            continue;
+        const QString game = favorites.Fav(slot)->text();
+        m_runGame(game);
+        // Remembered only once the emulator has exited.
+        m_window.LastGame()->setText(game);
+    }
+}
+
+void PlayActions::playSelected()
+{
+    if (!startsOnDoubleClick(m_window.romOptions()->File1()->fileName()))
+        return;
+    const QString game = selectionPath();
+    m_window.LastGame()->setText(game);
+    m_runGame(game);
+}
+
+void PlayActions::playFromMenu()
+{
+    const QString name = m_window.romOptions()->File1()->fileName();
+    const int answer =
+        m_messages.show(QStringLiteral("Run selected file: ") + name + QStringLiteral(" ?"),
+                        MessageStyle::QuestionYesNoCancelSecondDefault, QStringLiteral("QEL (Play)"));
+    if (answer == AnswerYes)
+        m_runGame(selectionPath());
+}
+
+void PlayActions::clearGame()
+{
+    m_window.LastGame()->setText(NoLastGame);
+}
+
+} // namespace qel

@@ -1,0 +1,359 @@
+#include "browser/browsercontroller.h"
+#include "browser/drivelist.h"
+#include "browser/filelist.h"
+#include "browser/folderlist.h"
+#include "browser/romoptionstab.h"
+#include "support/frontendfixture.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLocale>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qel;
+
+namespace {
+
+QString writePicture(const QString& path, Qt::GlobalColor colour)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(path, "JPG");
+    return path;
+}
+
+// The colour the preview shows, or an invalid colour when it shows nothing.
+QColor previewColour(const PictureView* view)
+{
+    if (!view->hasPicture())
+        return QColor();
+    const QColor c = view->pixmap().toImage().pixelColor(4, 4);
+    // JPEG blurs colours a little; name the dominant one.
+    if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+        return Qt::red;
+    if (c.blue() > 200 && c.red() < 60 && c.green() < 60)
+        return Qt::blue;
+    return c;
+}
+
+QStringList indicators(const RomOptionsTab* tab)
+{
+    QStringList states;
+    for (int n = 1; n <= 4; ++n)
+        states << QString("%1%2").arg(tab->RTS(n)->value()).arg(tab->RTS(n)->isEnabled() ? "on" : "off");
+    return states;
+}
+
+class Browser : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fixture.start();
+        tab = fixture.window().romOptions();
+        fixture.window().SSTab1()->setCurrentWidget(tab);
+        fixture.window().resize(900, 700);
+        fixture.window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fixture.window()));
+        fixture.frontend().browser().setMenuPopup([this](QMenu& menu, const QPoint& pos) {
+            popups.append({&menu, pos});
+        });
+    }
+
+    void open(const QString& folder) { ASSERT_TRUE(tab->Dir1()->setPath(folder)) << qPrintable(folder); }
+
+    QPoint pointOf(const QString& name)
+    {
+        FileList* list = tab->File1();
+        const qsizetype row = list->names().indexOf(name);
+        EXPECT_GE(row, 0) << qPrintable(name);
+        const QModelIndex index = list->model()->index(int(row), 0);
+        list->scrollTo(index);
+        return list->visualRect(index).center();
+    }
+
+    void click(const QString& name, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(tab->File1()->viewport(), button, {}, pointOf(name));
+    }
+
+    test::FrontendFixture fixture;
+    test::TempFolder roms;
+    RomOptionsTab* tab = nullptr;
+    QList<QPair<QMenu*, QPoint>> popups;
+};
+
+TEST_F(Browser, FolderChangeRefillsTheFileListAndNothingElse)
+{
+    roms.write("first/GAME.GB", "rom");
+    roms.write("first/GAME.RTS");
+    writePicture(roms.filePath("first/GAME.JPG"), Qt::red);
+    roms.write("second/Other.gb");
+    open(roms.filePath("first"));
+    EXPECT_EQ(tab->File1()->path(), roms.filePath("first"));
+    click("GAME.GB");
+
+    open(roms.filePath("second"));
+    EXPECT_EQ(tab->File1()->path(), roms.filePath("second"));
+    EXPECT_EQ(tab->File1()->names(), QStringList({"Other.gb"}));
+    EXPECT_EQ(tab->Text1()->text(), roms.filePath("first/GAME.GB"));
+    EXPECT_EQ(indicators(tab), QStringList({"1on", "0off", "0off", "0off"}));
+    EXPECT_EQ(previewColour(tab->Image2()), QColor(Qt::red));
+}
+
+TEST_F(Browser, FoldersAreFoundWithoutRegardToCase)
+{
+    roms.write("Games/GB/Tetris.Gb");
+    open(roms.filePath("GAMES/gb"));
+    EXPECT_EQ(tab->Dir1()->path(), roms.filePath("Games/GB"));
+    EXPECT_EQ(tab->File1()->path(), roms.filePath("Games/GB"));
+    EXPECT_EQ(tab->File1()->names(), QStringList({"Tetris.Gb"}));
+}
+
+TEST_F(Browser, DriveChangeShowsThatDrivesRootFolder)
+{
+    emit tab->Drive1()->driveChanged(QStringLiteral("/"));
+    EXPECT_EQ(tab->Dir1()->path(), "/");
+    EXPECT_EQ(tab->File1()->path(), "/");
+    // At the root the join holds two separators in a row.
+    const QString name = tab->File1()->names().value(0);
+    if (!name.isEmpty())
+        click(name);
+    EXPECT_EQ(fixture.frontend().browser().selectedFilePath(), "//" + name);
+}
+
+TEST_F(Browser, UnreadableDriveOrVanishedFolderKeepsTheLastGoodLists)
+{
+    roms.write("keep/A.GB");
+    roms.write("keep/B.SGB");
+    const QString gone = roms.mkdir("keep/gone");
+    open(roms.filePath("keep"));
+    const QStringList listed = tab->File1()->names();
+    const int folderRows = tab->Dir1()->count();
+
+    emit tab->Drive1()->driveChanged(QStringLiteral("/no/such/drive"));
+    EXPECT_EQ(tab->Dir1()->path(), roms.filePath("keep"));
+    EXPECT_EQ(tab->File1()->names(), listed);
+    EXPECT_EQ(tab->Drive1()->root(), DriveList::rootOf(roms.filePath("keep")));
+
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    EXPECT_FALSE(tab->Dir1()->setPath(gone));
+    EXPECT_EQ(tab->Dir1()->path(), roms.filePath("keep"));
+
+    // The listed folder itself disappears: a filter change keeps what is shown.
+    ASSERT_TRUE(QDir(roms.filePath("keep")).removeRecursively());
+    tab->Ext(2)->setValue(true);
+    EXPECT_EQ(tab->File1()->names(), listed);
+    tab->Dir1()->refresh();
+    EXPECT_EQ(tab->Dir1()->path(), roms.filePath("keep"));
+    EXPECT_GE(tab->Dir1()->count(), folderRows - 1);
+}
+
+TEST_F(Browser, EachFileTypeOptionSetsFormatPatternAndArchiveButtons)
+{
+    struct Row {
+        const char* format;
+        const char* pattern;
+        const char* toZip;
+        bool toZipOn;
+        bool fromZipOn;
+    };
+    const Row rows[] = {
+        {"Gameboy", "*.GB", "Convert GB to ZIP", true, false},
+        {"Super Gameboy", "*.SGB", "Convert SGB to ZIP", true, false},
+        {"Color Gameboy", "*.CGB", "Convert CGB to ZIP", true, false},
+        {"Color Gameboy", "*.GBC", "Convert GBC to ZIP", true, false},
+        {"Compressed", "*.ZIP", "Convert xx to ZIP", false, true},
+        {"Game Format", "*.GB;*.SGB;*.CGB;*.GBC;*.ZIP;*.RTS", "Convert All to ZIP", true, false},
+        {"Game Format", "*.RT*", "Convert RT* to ZIP", true, false},
+        {"Screenshots", "*.JPG", "Convert JPG to ZIP", true, false},
+        {"Compressed", "*.GBZ", "Convert xx to ZIP", false, false},
+    };
+    for (int i = 1; i <= RomOptionsTab::ExtCount; ++i) {
+        const Row& want = rows[i - 1];
+        tab->Ext(i)->click();
+        ASSERT_TRUE(tab->Ext(i)->value()) << i;
+        EXPECT_EQ(tab->GBFormat()->text(), want.format) << "Ext(" << i << ")";
+        EXPECT_EQ(tab->File1()->pattern(), want.pattern) << "Ext(" << i << ")";
+        EXPECT_EQ(tab->ToZip()->text(), want.toZip) << "Ext(" << i << ")";
+        EXPECT_EQ(tab->ToZip()->isEnabled(), want.toZipOn) << "Ext(" << i << ")";
+        EXPECT_EQ(tab->FromZip()->isEnabled(), want.fromZipOn) << "Ext(" << i << ")";
+    }
+}
+
+TEST_F(Browser, FiltersListFilesWithoutRegardToCase)
+{
+    for (const char* name : {"tetris.gb", "Tetris.Gb", "ZELDA.GB", "pok.sgb", "col.CGB", "col2.gbc",
+                             "arch.zip", "save.RTS", "save.rt1", "shot.JPG", "pack.gbz", "readme.txt"})
+        roms.write(name);
+    roms.mkdir("folder.gb");
+    open(roms.path());
+    // Before any option is chosen neither archives nor save states show.
+    EXPECT_EQ(tab->File1()->names(),
+              QStringList({"col.CGB", "col2.gbc", "pok.sgb", "Tetris.Gb", "tetris.gb", "ZELDA.GB"}));
+
+    struct Case {
+        int option;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {1, {"Tetris.Gb", "tetris.gb", "ZELDA.GB"}},
+        {2, {"pok.sgb"}},
+        {3, {"col.CGB"}},
+        {4, {"col2.gbc"}},
+        {5, {"arch.zip"}},
+        {6, {"arch.zip", "col.CGB", "col2.gbc", "pok.sgb", "save.RTS", "Tetris.Gb", "tetris.gb", "ZELDA.GB"}},
+        {7, {"save.rt1", "save.RTS"}},
+        {8, {"shot.JPG"}},
+        {9, {"pack.gbz"}},
+    };
+    for (const Case& c : cases) {
+        tab->Ext(c.option)->setValue(true);
+        EXPECT_EQ(tab->File1()->names(), c.names) << "Ext(" << c.option << ")";
+    }
+}
+
+TEST_F(Browser, FilterChangeKeepsDetailsAndTypedFormatUntilTheNextOption)
+{
+    roms.write("GAME.GB", "rom");
+    roms.write("GAME.RT2");
+    writePicture(roms.filePath("GAME.JPG"), Qt::blue);
+    open(roms.path());
+
+    // With no option chosen CheckExt changes nothing.
+    tab->GBFormat()->setText("Typed by hand");
+    fixture.frontend().browser().checkExt();
+    EXPECT_EQ(tab->GBFormat()->text(), "Typed by hand");
+    EXPECT_EQ(tab->File1()->pattern(), "*.GB;*.SGB;*.CGB;*.GBC");
+
+    click("GAME.GB");
+    tab->Ext(6)->setValue(true);
+    EXPECT_EQ(tab->Text1()->text(), roms.filePath("GAME.GB"));
+    EXPECT_EQ(indicators(tab), QStringList({"0off", "1on", "0off", "0off"}));
+    EXPECT_EQ(previewColour(tab->Image2()), QColor(Qt::blue));
+
+    tab->GBFormat()->setText("Super Gameboy");
+    tab->Ext(6)->setValue(true); // already chosen: no handler runs
+    EXPECT_EQ(tab->GBFormat()->text(), "Super Gameboy");
+    tab->Ext(1)->setValue(true);
+    EXPECT_EQ(tab->GBFormat()->text(), "Gameboy");
+}
+
+TEST_F(Browser, FileClickShowsPathSizeAndLocalDate)
+{
+    const QString rom = roms.write("Roms/Puzzle.gb", "12345");
+    QFile file(rom);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime changed(QDate(2001, 2, 3), QTime(4, 5));
+    ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
+    file.close();
+    open(roms.filePath("Roms"));
+
+    click("Puzzle.gb");
+    EXPECT_EQ(tab->File1()->fileName(), "Puzzle.gb");
+    EXPECT_EQ(tab->Text1()->text(), roms.filePath("Roms/Puzzle.gb"));
+    EXPECT_EQ(tab->Text2()->text(), "5");
+    EXPECT_EQ(tab->Text3()->text(), QLocale().toString(changed, QLocale::ShortFormat));
+    EXPECT_EQ(tab->Text4()->text(), "Game Name (Internal)");
+    EXPECT_TRUE(fixture.messages.shown().isEmpty());
+}
+
+TEST_F(Browser, SaveStatesAndPreviewAreFoundWithoutRegardToCase)
+{
+    roms.write("Mario.Gb");
+    roms.write("mario.rts");
+    roms.write("MARIO.Rt3");
+    roms.write("MARIO.RT4.bak");
+    writePicture(roms.filePath("MARIO.jpg"), Qt::red);
+    roms.write("Solo.GB");
+    roms.write("SOLO.RT1");
+    open(roms.path());
+
+    click("Mario.Gb");
+    EXPECT_EQ(indicators(tab), QStringList({"1on", "0off", "1on", "0off"}));
+    EXPECT_EQ(previewColour(tab->Image2()), QColor(Qt::red));
+
+    // The next file starts from cleared indicators and an empty preview.
+    click("Solo.GB");
+    EXPECT_EQ(indicators(tab), QStringList({"1on", "0off", "0off", "0off"}));
+    EXPECT_FALSE(tab->Image2()->hasPicture());
+}
+
+TEST_F(Browser, UnreadablePictureEmptiesThePreviewQuietly)
+{
+    roms.write("good.gb");
+    writePicture(roms.filePath("good.jpg"), Qt::blue);
+    roms.write("bad.gb");
+    roms.write("BAD.JPG", "not a picture");
+    open(roms.path());
+
+    click("good.gb");
+    ASSERT_EQ(previewColour(tab->Image2()), QColor(Qt::blue));
+    click("bad.gb");
+    EXPECT_FALSE(tab->Image2()->hasPicture());
+    EXPECT_TRUE(fixture.messages.shown().isEmpty());
+}
+
+TEST_F(Browser, ALowerCaseJpgEntryPreviewsItself)
+{
+    writePicture(roms.filePath("game.jpg"), Qt::red);
+    writePicture(roms.filePath("GAME.JPG"), Qt::blue);
+    roms.write("broken.jpg", "garbage");
+    open(roms.path());
+    tab->Ext(8)->setValue(true);
+    ASSERT_EQ(tab->File1()->names(), QStringList({"broken.jpg", "GAME.JPG", "game.jpg"}));
+
+    click("game.jpg");
+    EXPECT_EQ(previewColour(tab->Image2()), QColor(Qt::red));
+    click("GAME.JPG");
+    EXPECT_EQ(previewColour(tab->Image2()), QColor(Qt::blue));
+    click("broken.jpg");
+    EXPECT_FALSE(tab->Image2()->hasPicture());
+}
+
+TEST_F(Browser, VanishedFileKeepsDetailsButClearsIndicatorsAndPreview)
+{
+    roms.write("KEPT.GB", "abc");
+    roms.write("KEPT.RTS");
+    writePicture(roms.filePath("KEPT.JPG"), Qt::red);
+    const QString gone = roms.write("GONE.GB", "x");
+    open(roms.path());
+    click("KEPT.GB");
+    const QString date = tab->Text3()->text();
+
+    ASSERT_TRUE(QFile::remove(gone));
+    click("GONE.GB");
+    EXPECT_EQ(tab->Text1()->text(), roms.filePath("KEPT.GB"));
+    EXPECT_EQ(tab->Text2()->text(), "3");
+    EXPECT_EQ(tab->Text3()->text(), date);
+    EXPECT_EQ(indicators(tab), QStringList({"0off", "0off", "0off", "0off"}));
+    EXPECT_FALSE(tab->Image2()->hasPicture());
+}
+
+TEST_F(Browser, RightButtonOpensTheMenuAtThePointerWithoutSelecting)
+{
+    roms.write("A.GB");
+    roms.write("B.GB");
+    open(roms.path());
+
+    const QPoint onB = pointOf("B.GB");
+    QTest::mousePress(tab->File1()->viewport(), Qt::RightButton, {}, onB);
+    ASSERT_EQ(popups.size(), 1);
+    EXPECT_EQ(popups[0].first, fixture.window().mnuRC());
+    EXPECT_EQ(popups[0].second, tab->File1()->viewport()->mapToGlobal(onB));
+    EXPECT_EQ(tab->File1()->fileName(), "");
+
+    click("A.GB");
+    QTest::mousePress(tab->File1()->viewport(), Qt::RightButton, {}, onB);
+    EXPECT_EQ(popups.size(), 2);
+    EXPECT_EQ(tab->File1()->fileName(), "A.GB");
+
+    QTest::mousePress(tab->File1()->viewport(), Qt::MiddleButton, {}, onB);
+    EXPECT_EQ(popups.size(), 2);
+}
+
+} // namespace

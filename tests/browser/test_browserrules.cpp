@@ -1,0 +1,94 @@
+#include "browser/browserrules.h"
+
+#include <gtest/gtest.h>
+
+using namespace qel;
+
+TEST(FileTypeFilter, EachOptionHasItsRow)
+{
+    struct Row {
+        const char* caption;
+        const char* format;
+        const char* pattern;
+        const char* toZip;
+        bool toZipOn;
+        bool fromZipOn;
+    };
+    const Row rows[FileTypeCount] = {
+        {".GB", "Gameboy", "*.GB", "Convert GB to ZIP", true, false},
+        {".SGB", "Super Gameboy", "*.SGB", "Convert SGB to ZIP", true, false},
+        {".CGB", "Color Gameboy", "*.CGB", "Convert CGB to ZIP", true, false},
+        {".GBC", "Color Gameboy", "*.GBC", "Convert GBC to ZIP", true, false},
+        {".ZIP", "Compressed", "*.ZIP", "Convert xx to ZIP", false, true},
+        {"All", "Game Format", "*.GB;*.SGB;*.CGB;*.GBC;*.ZIP;*.RTS", "Convert All to ZIP", true, false},
+        {".RT*", "Game Format", "*.RT*", "Convert RT* to ZIP", true, false},
+        {".JPG", "Screenshots", "*.JPG", "Convert JPG to ZIP", true, false},
+        {".GBZ", "Compressed", "*.GBZ", "Convert xx to ZIP", false, false},
+    };
+    for (int i = 1; i <= FileTypeCount; ++i) {
+        const Row& want = rows[i - 1];
+        const FileTypeRow& row = fileTypeRow(i);
+        EXPECT_EQ(row.caption, want.caption) << "Ext(" << i << ")";
+        EXPECT_EQ(row.format, want.format) << "Ext(" << i << ")";
+        EXPECT_EQ(row.pattern, want.pattern) << "Ext(" << i << ")";
+        EXPECT_EQ(row.toZipCaption, want.toZip) << "Ext(" << i << ")";
+        EXPECT_EQ(row.toZipEnabled, want.toZipOn) << "Ext(" << i << ")";
+        EXPECT_EQ(row.fromZipEnabled, want.fromZipOn) << "Ext(" << i << ")";
+    }
+    EXPECT_EQ(initialFilePattern(), "*.GB;*.SGB;*.CGB;*.GBC");
+}
+
+TEST(FileTypeFilter, FirstSelectedOptionWinsAndNoneSelectedGivesNothing)
+{
+    std::array<bool, FileTypeCount> selected{};
+    EXPECT_FALSE(selectedFileType(selected).has_value());
+    selected[4] = true;
+    EXPECT_EQ(selectedFileType(selected)->caption, ".ZIP");
+    selected[8] = true;
+    EXPECT_EQ(selectedFileType(selected)->caption, ".ZIP");
+    selected[1] = true;
+    EXPECT_EQ(selectedFileType(selected)->caption, ".SGB");
+}
+
+TEST(BrowserPaths, JoinsByPlainConcatenation)
+{
+    EXPECT_EQ(joinedPath("/home/ann/roms", "PUZZLE.GB"), "/home/ann/roms/PUZZLE.GB");
+    EXPECT_EQ(joinedPath("/", "PUZZLE.GB"), "//PUZZLE.GB");
+    EXPECT_EQ(joinedPath("/home/ann/roms", ""), "/home/ann/roms/");
+}
+
+TEST(BrowserPaths, CandidatesReplaceTheLastExtension)
+{
+    struct Case {
+        const char* name;
+        const char* stem;
+    };
+    const Case cases[] = {
+        {"GAME.GB", "GAME"},  {"GAME.SGB", "GAME"}, {"tetris.gbc", "tetris"}, {"a.b.GB", "a.b"},
+        {"README", "README"}, {".GB", ".GB"},       {"GAME.", "GAME"},        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const QString stem = QString::fromUtf8(c.stem);
+        EXPECT_EQ(nameWithoutExtension(c.name), stem) << c.name;
+        EXPECT_EQ(previewCandidate("/r", c.name), "/r/" + stem + ".JPG") << c.name;
+        const std::array<QString, 5> states = saveStateCandidates("/r", c.name);
+        EXPECT_EQ(states[0], "/r/" + stem + ".RTS") << c.name;
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(states[std::size_t(n)], "/r/" + stem + ".RT" + QString::number(n)) << c.name;
+    }
+    EXPECT_EQ(previewCandidate("/", "GAME.GB"), "//GAME.JPG");
+}
+
+TEST(BrowserPaths, OnlyALowerCaseJpgEndingPreviewsItself)
+{
+    struct Case {
+        const char* name;
+        bool itself;
+    };
+    const Case cases[] = {
+        {"game.jpg", true},  {"GAME.jpg", true},   {"shotjpg", true}, {"GAME.JPG", false},
+        {"game.Jpg", false}, {"game.jpeg", false}, {"jpg", true},     {"pg", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(previewsItself(c.name), c.itself) << c.name;
+}
