@@ -1,0 +1,348 @@
+#include "settings/settingspersistence.h"
+
+#include "app/mainwindow.h"
+#include "app/startuperror.h"
+#include "browser/drivelist.h"
+#include "browser/filelist.h"
+#include "browser/folderlist.h"
+#include "browser/romoptionstab.h"
+#include "cheats/cheatstab.h"
+#include "cheats/codelist.h"
+#include "collection/collectionpanel.h"
+#include "collection/gamestab.h"
+#include "desktop/registry.h"
+#include "favorites/favoritestab.h"
+#include "platform/appfolder.h"
+#include "platform/filesystem.h"
+#include "reference/abouttab.h"
+#include "reference/manualstab.h"
+#include "settings/kivuoptionstab.h"
+#include "settings/settingsstore.h"
+#include "settings/settingvalues.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QSlider>
+
+
+namespace qel {
+
+namespace {
+
+const QString Options = QStringLiteral("Options");
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+}  // namespace
+
+QString SettingsProblem::description() const
+{
+    if (key.isEmpty())
+        return reason;
+    return QStringLiteral("Setting %1 (%2) was not restored: %3").arg(key, quoted(stored), reason);
+}
+
+QString describeSettingsProblems(const QList<SettingsProblem>& problems)
+{
+    QStringList lines;
+    for (const SettingsProblem& problem : problems)
+        lines << problem.description();
+    // A lone carriage return is the line break of the program's messages.
+    return lines.join(QLatin1Char('\r'));
+}
+
+void throwSettingsProblems(const QList<SettingsProblem>& problems)
+{
+    if (!problems.isEmpty())
+        throw StartupError(problems.first().number, describeSettingsProblems(problems));
+}
+
+void ShowKivuInfo(MainWindow& window, const QString& folder)
+{
+    const QString path = joinPath(folder, window.kivuOptions()->UseKivu()->text());
+    const QFileInfo found = fs::firstMatch(path);
+    if (!found.exists())
+        return;
+    AboutTab& about = *window.about();
+    about.Text5()->setText(path);
+    about.Text6()->setText(QString::number(found.size()));
+    about.Text7()->setText(QLocale().toString(found.lastModified(), QLocale::ShortFormat));
+}
+
+SettingsPersistence::SettingsPersistence(MainWindow& window, const Services& services)
+    : m_window(window), m_services(services)
+{
+    addBindings();
+}
+
+SettingsPersistence::~SettingsPersistence() = default;
+
+void SettingsPersistence::addBindings()
+{
+    KivuOptionsTab& kivu = *m_window.kivuOptions();
+    RomOptionsTab& rom = *m_window.romOptions();
+    CheatsTab& cheats = *m_window.cheats();
+    AboutTab& about = *m_window.about();
+
+    auto add = [this](const QString& key, std::function<QString()> shown,
+                      std::function<std::optional<Failure>(const QString&)> apply) {
+        m_index.insert(key, qsizetype(m_bindings.size()));
+        m_bindings.push_back(Binding{key, std::move(shown), std::move(apply)});
+    };
+    auto checkBox = [&add](const QString& key, CheckBox* box) {
+        add(key, [box] { return checkBoxText(box->value()); },
+            [box](const QString& text) -> std::optional<Failure> {
+                bool ok = false;
+                const int value = checkBoxValue(text, &ok);
+                if (!ok)
+                    return Failure{StartupError::TypeMismatch, QStringLiteral("a check box takes 0 or 1.")};
+                if (value != 0 && value != 1)
+                    return Failure{StartupError::InvalidPropertyValue, QStringLiteral("a check box takes 0 or 1.")};
+                box->setValue(value);
+                return std::nullopt;
+            });
+    };
+    auto comboBox = [&add](const QString& key, ComboBox* box) {
+        add(key, [box] { return box->text(); },
+            [box](const QString& text) -> std::optional<Failure> {
+                box->setText(text);
+                return std::nullopt;
+            });
+    };
+    auto textBox = [&add](const QString& key, TextBox* box) {
+        add(key, [box] { return box->text(); },
+            [box](const QString& text) -> std::optional<Failure> {
+                box->setText(text);
+                return std::nullopt;
+            });
+    };
+    auto option = [&add](const QString& key, OptionButton* button) {
+        add(key, [button] { return optionText(button->value()); },
+            [button](const QString& text) -> std::optional<Failure> {
+                bool ok = false;
+                const bool value = optionValue(text, &ok);
+                if (!ok)
+                    return Failure{StartupError::TypeMismatch,
+                                   QStringLiteral("a file-type option takes True or False.")};
+                button->setValue(value);
+                return std::nullopt;
+            });
+    };
+
+    // In the order the save writes them.
+    checkBox(QStringLiteral("CaptSW"), kivu.CaptSW());
+    checkBox(QStringLiteral("BackRTS"), about.BackRTS());
+    textBox(QStringLiteral("CommandLine"), m_window.KVCommand());
+    comboBox(QStringLiteral("ManBox"), m_window.manuals()->ManBox());
+    comboBox(QStringLiteral("UseKivu"), kivu.UseKivu());
+    comboBox(QStringLiteral("VidBox"), kivu.VidBox());
+    comboBox(QStringLiteral("BackBox"), kivu.BackBox());
+    comboBox(QStringLiteral("SoundBox"), kivu.SoundBox());
+    comboBox(QStringLiteral("StereoBox"), kivu.StereoBox());
+    QSlider* volume = kivu.VolSlider();
+    add(QStringLiteral("VolSlider"), [volume] { return sliderText(volume->value()); },
+        [volume](const QString& text) -> std::optional<Failure> {
+            bool ok = false;
+            const qint32 value = sliderValue(text, &ok);
+            const QString range =
+                QStringLiteral("the volume takes a whole number from %1 to %2.").arg(volume->minimum()).arg(volume->maximum());
+            if (!ok)
+                return Failure{StartupError::TypeMismatch, range};
+            if (value < volume->minimum() || value > volume->maximum())
+                return Failure{StartupError::InvalidPropertyValue, range};
+            volume->setValue(value);
+            return std::nullopt;
+        });
+    textBox(QStringLiteral("LastGame"), m_window.LastGame());
+    comboBox(QStringLiteral("GBFormat"), rom.GBFormat());
+    DriveList* drive = rom.Drive1();
+    add(QStringLiteral("LastDrive"), [drive] { return drive->drive(); },
+        [drive](const QString& text) -> std::optional<Failure> {
+            if (!drive->setDrive(text))
+                return Failure{StartupError::DeviceUnavailable, QStringLiteral("that drive is not available.")};
+            return std::nullopt;
+        });
+    FolderList* folder = rom.Dir1();
+    add(QStringLiteral("LastPath"), [folder] { return folder->path(); },
+        [folder](const QString& text) -> std::optional<Failure> {
+            if (!folder->setPath(text))
+                return Failure{StartupError::PathNotFound,
+                               QStringLiteral("that folder does not exist or cannot be opened.")};
+            return std::nullopt;
+        });
+    checkBox(QStringLiteral("CRC"), kivu.CRC());
+    checkBox(QStringLiteral("Delay"), kivu.Delay());
+    checkBox(QStringLiteral("NoJoy"), kivu.NoJoy());
+    checkBox(QStringLiteral("AutoFireA"), kivu.AutoFireA());
+    checkBox(QStringLiteral("AutoFireB"), kivu.AutoFireB());
+    checkBox(QStringLiteral("TwoPMode"), kivu.TwoPMode());
+    comboBox(QStringLiteral("TModes"), kivu.TModes());
+    // Only the ticks: the folders picked for RTS and SAV files have keys of their own.
+    checkBox(QStringLiteral("RTSDir"), kivu.RTSDir());
+    checkBox(QStringLiteral("SAVDir"), kivu.SAVDir());
+    checkBox(QStringLiteral("UseFav"), m_window.favorites()->UseFav());
+    checkBox(QStringLiteral("InTray"), about.InTray());
+    checkBox(QStringLiteral("StartWin"), about.StartWin());
+    checkBox(QStringLiteral("Cheat"), cheats.DoCheat());
+    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
+        checkBox(QStringLiteral("COption%1").arg(i), cheats.COption(i));
+    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
+        textBox(QStringLiteral("CheatCode%1").arg(i), cheats.CheatCode(i));
+    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
+        textBox(QStringLiteral("GGDesc%1").arg(i), cheats.GGDesc(i));
+    for (int i = 1; i <= 7; ++i)
+        option(QStringLiteral("Ext%1").arg(i), rom.Ext(i));
+}
+
+QStringList SettingsPersistence::savedKeys() const
+{
+    QStringList keys;
+    for (const Binding& b : m_bindings)
+        keys << b.key;
+    return keys;
+}
+
+const SettingsPersistence::Binding& SettingsPersistence::binding(const QString& key) const
+{
+    return m_bindings.at(size_t(m_index.value(key)));
+}
+
+QString SettingsPersistence::read(const QString& key) const
+{
+    return m_services.settings->read(Options, key);
+}
+
+void SettingsPersistence::restore(const QString& key)
+{
+    const QString stored = read(key);
+    if (stored.isEmpty())
+        return;
+    if (const std::optional<Failure> failure = binding(key).apply(stored))
+        m_problems << SettingsProblem{key, stored, failure->number, failure->reason};
+}
+
+void SettingsPersistence::restoreKeys(std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys)
+        restore(QString::fromLatin1(key));
+}
+
+void SettingsPersistence::fillLists(const QString& emulatorFolder)
+{
+    const QString app = m_services.applicationFolder;
+    KivuOptionsTab& kivu = *m_window.kivuOptions();
+
+    if (fs::exists(joinPath(emulatorFolder, QStringLiteral("*.exe")))) {
+        kivu.File2()->setPath(emulatorFolder);
+        kivu.UseKivu()->appendItems(fs::matchingFiles(emulatorFolder, QStringLiteral("*.exe")));
+    }
+
+    const QString art = joinPath(app, QStringLiteral("art"));
+    if (fs::exists(joinPath(art, QStringLiteral("*.gif"))))
+        kivu.BackBox()->appendItems(fs::matchingFiles(art, QStringLiteral("*.gif")));
+
+    const QString boxArt = joinPath(app, QStringLiteral("BOXART"));
+    if (fs::exists(joinPath(boxArt, QStringLiteral("*.jpg"))))
+        m_window.boxArt()->File3()->setPath(boxArt);
+
+    const QString manuals = joinPath(app, QStringLiteral("manuals"));
+    if (fs::exists(joinPath(manuals, QStringLiteral("*.txt"))))
+        m_window.manuals()->ManBox()->appendItems(fs::matchingFiles(manuals, QStringLiteral("*.txt")));
+
+    ComboBox* codes = m_window.cheats()->GGCombo();
+    const CodeList list = readCodeList(app);
+    if (!list.found)
+        codes->setText(codeListMissingText());
+    else if (!list.error.isEmpty())
+        m_problems << SettingsProblem{QString(), QString(), StartupError::PathFileAccess, list.error};
+    else
+        codes->appendItems(list.entries);
+}
+
+void SettingsPersistence::restoreSlots()
+{
+    FavoritesTab& favorites = *m_window.favorites();
+    for (int i = 1; i <= FavoritesTab::SlotCount; ++i) {
+        const QString name = QStringLiteral("Fav%1").arg(i);
+        const QString path = m_services.settings->read(name, name);
+        if (path.isEmpty())
+            continue;
+        favorites.Fav(i)->setText(path);
+        m_window.mnuSlot(i)->setText(favorites.Fav(i)->text());
+        m_window.mnuRCFav(i)->setText(favorites.Fav(i)->text());
+    }
+}
+
+void SettingsPersistence::restoreCollection()
+{
+    const GamesList games(m_services.applicationFolder);
+    if (games.existingPath().isEmpty())
+        return;
+    const QString error = LoadCollection(*m_window.games()->List1(), games);
+    if (!error.isEmpty())
+        m_problems << SettingsProblem{QString(), QString(), StartupError::PathFileAccess, error};
+}
+
+QList<SettingsProblem> SettingsPersistence::LoadSettings()
+{
+    m_problems.clear();
+    m_kept.clear();
+
+    const QString storedFolder = read(QStringLiteral("KivuPath"));
+    const QString emulatorFolder = storedFolder.isEmpty() ? m_services.applicationFolder : storedFolder;
+
+    // Every list is filled before any key is applied, so that the restored
+    // choices land in lists that already hold their items.
+    fillLists(emulatorFolder);
+
+    restoreKeys({"CaptSW", "BackRTS", "ManBox", "CommandLine", "UseKivu"});
+    ShowKivuInfo(emulatorFolder);
+    restoreKeys({"VidBox", "BackBox", "SoundBox", "StereoBox", "VolSlider", "LastGame", "GBFormat"});
+    // The drive first: changing it moves the folder and file lists to that
+    // drive, and the stored folder is set after that.
+    restoreKeys({"LastDrive", "LastPath"});
+    restoreKeys({"CRC", "Delay", "NoJoy", "AutoFireA", "AutoFireB", "TwoPMode", "RTSDir", "SAVDir"});
+    restoreKeys({"TModes"});
+    restoreKeys({"UseFav", "InTray", "StartWin", "Cheat"});
+    for (int i = 1; i <= 7; ++i)
+        restore(QStringLiteral("Ext%1").arg(i));
+    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
+        restore(QStringLiteral("COption%1").arg(i));
+    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
+        restore(QStringLiteral("CheatCode%1").arg(i));
+    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
+        restore(QStringLiteral("GGDesc%1").arg(i));
+    restoreSlots();
+    restoreCollection();
+
+    // What a control shows once everything is restored is what it shows
+    // for a stored value it could not take, until the user changes it.
+    for (const SettingsProblem& problem : std::as_const(m_problems)) {
+        if (!problem.key.isEmpty())
+            m_kept.insert(problem.key, Kept{problem.stored, binding(problem.key).shown()});
+    }
+    return m_problems;
+}
+
+void SettingsPersistence::SaveSettings()
+{
+    Registry().UpdateRunEntry(m_window.about()->StartWin()->value() == 1, m_services.applicationFolder);
+
+    for (const Binding& b : m_bindings) {
+        QString value = b.shown();
+        const auto kept = m_kept.constFind(b.key);
+        if (kept != m_kept.cend() && kept->shown == value)
+            value = kept->stored;
+        m_services.settings->write(Options, b.key, value);
+    }
+}
+
+void SettingsPersistence::ShowKivuInfo(const QString& folder)
+{
+    qel::ShowKivuInfo(m_window, folder);
+}
+
+}  // namespace qel

@@ -1,0 +1,199 @@
+#include "collection/collectionpanel.h"
+#include "collection/gamestab.h"
+#include "support/fakedesktop.h"
+#include "support/fakemessagebox.h"
+#include "support/tempfolder.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+using namespace qel;
+using namespace qel::test;
+
+namespace {
+
+class CollectionPanelTest : public ::testing::Test {
+protected:
+    CollectionPanelTest() : panel(tab, messages, desktop, app.path()) {}
+
+    QListWidget& list() { return *tab.List1(); }
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // The list as the user sees it: a tick mark and the text of each item.
+    QStringList shown()
+    {
+        QStringList lines;
+        for (int i = 0; i < list().count(); ++i)
+            lines << (list().item(i)->checkState() == Qt::Checked ? "[x] " : "[ ] ") + list().item(i)->text();
+        return lines;
+    }
+    QListWidgetItem* find(const QString& text)
+    {
+        const QList<QListWidgetItem*> found = list().findItems(text, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    void tick(const QString& text, bool on)
+    {
+        QListWidgetItem* item = find(text);
+        ASSERT_NE(item, nullptr) << text.toStdString();
+        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+
+    TempFolder app;
+    GamesTab tab;
+    FakeMessageBox messages;
+    FakeDesktop desktop;
+    CollectionPanel panel;
+};
+
+TEST_F(CollectionPanelTest, LoadShowsEveryLineSortedAndTicksTheOwnedOnes)
+{
+    app.write("GAMES.LST", "Tetris\r\n* Zelda\n*Mario\r\rballoon kid\r\nAlleyway");
+    click(tab.LoadInv());
+    EXPECT_EQ(shown(), QStringList({"[ ] ", "[x] * Zelda", "[x] *Mario", "[ ] Alleyway", "[ ] balloon kid",
+                                    "[ ] Tetris"}));
+    EXPECT_TRUE(messages.shown().isEmpty());
+    // The user can tick items; the list stays sorted.
+    EXPECT_TRUE(list().item(3)->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(list().isSortingEnabled());
+}
+
+TEST_F(CollectionPanelTest, LoadWithoutAListEmptiesTheChecklistQuietly)
+{
+    app.write("GAMES.LST", "Tetris\r\n");
+    click(tab.LoadInv());
+    ASSERT_EQ(list().count(), 1);
+    QFile::remove(app.filePath("GAMES.LST"));
+    click(tab.LoadInv());
+    EXPECT_EQ(list().count(), 0);
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(CollectionPanelTest, LoadFindsTheListWhateverTheCaseOfItsName)
+{
+    app.write("games.lst", "Tetris\r\n");
+    click(tab.LoadInv());
+    EXPECT_EQ(shown(), QStringList({"[ ] Tetris"}));
+}
+
+TEST_F(CollectionPanelTest, UpdateWritesTheMarksInListOrderAndReports)
+{
+    app.write("GAMES.LST", "Tetris\r\n* Zelda\r\n*Mario\r\n\r\nQix\r\n* Kirby\r\n");
+    click(tab.LoadInv());
+    tick("Tetris", true);
+    tick("* Zelda", false);
+    tick("*Mario", false);
+    tick("", true);
+    click(tab.SaveInv());
+
+    EXPECT_EQ(app.read("GAMES.LST"), QByteArray("* \r\n"
+                                                 "* Kirby\r\n"
+                                                 "Zelda\r\n"
+                                                 "ario\r\n"
+                                                 "Qix\r\n"
+                                                 "* Tetris\r\n"));
+    EXPECT_FALSE(QFile::exists(app.filePath("GAMES.NEW")));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].text, app.path() + "/GAMES.LST updated");
+    EXPECT_EQ(messages.shown()[0].style, 64);
+    EXPECT_EQ(messages.shown()[0].title, "QEL (Information)");
+    // Items keep their texts and ticks until the next load.
+    EXPECT_EQ(shown(), QStringList({"[x] ", "[x] * Kirby", "[ ] * Zelda", "[ ] *Mario", "[ ] Qix", "[x] Tetris"}));
+
+    // A second Update without loading writes the same: a mark is never doubled.
+    click(tab.SaveInv());
+    EXPECT_EQ(app.read("GAMES.LST"), QByteArray("* \r\n* Kirby\r\nZelda\r\nario\r\nQix\r\n* Tetris\r\n"));
+
+    // Loading again shows what the file now says.
+    click(tab.LoadInv());
+    EXPECT_EQ(shown(), QStringList({"[x] * ", "[x] * Kirby", "[x] * Tetris", "[ ] ario", "[ ] Qix", "[ ] Zelda"}));
+}
+
+TEST_F(CollectionPanelTest, UnchangedLinesGoBackByteForByteWhateverTheirEncoding)
+{
+    const QByteArray latin1 = "Pok\xe9mon Rot";
+    const QByteArray broken = "\xff\xfe Tennis";
+    app.write("GAMES.LST", latin1 + "\r\n* " + broken + "\r\n");
+    click(tab.LoadInv());
+    ASSERT_EQ(list().count(), 2);
+    click(tab.SaveInv());
+    const QByteArray written = app.read("GAMES.LST");
+    EXPECT_TRUE(written.contains(latin1 + "\r\n")) << written.toStdString();
+    EXPECT_TRUE(written.contains("* " + broken + "\r\n")) << written.toStdString();
+    EXPECT_EQ(written.size(), latin1.size() + broken.size() + 2 + 4);
+}
+
+TEST_F(CollectionPanelTest, UpdateWithoutAListKeepsTheNewFileAndSaysNothing)
+{
+    app.write("GAMES.LST", "Tetris\r\n");
+    click(tab.LoadInv());
+    QFile::remove(app.filePath("GAMES.LST"));
+    tick("Tetris", true);
+    click(tab.SaveInv());
+    EXPECT_EQ(app.read("GAMES.NEW"), QByteArray("* Tetris\r\n"));
+    EXPECT_FALSE(QFile::exists(app.filePath("GAMES.LST")));
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    // Once the list is back, the next Update replaces it.
+    app.write("GAMES.LST", "old\r\n");
+    click(tab.SaveInv());
+    EXPECT_EQ(app.read("GAMES.LST"), QByteArray("* Tetris\r\n"));
+    EXPECT_FALSE(QFile::exists(app.filePath("GAMES.NEW")));
+    EXPECT_EQ(messages.shown().size(), 1);
+}
+
+TEST_F(CollectionPanelTest, UpdateOfAnEmptyListEmptiesTheFile)
+{
+    app.write("GAMES.LST", "Tetris\r\n");
+    click(tab.SaveInv());
+    EXPECT_EQ(app.read("GAMES.LST"), QByteArray());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].text, app.path() + "/GAMES.LST updated");
+}
+
+TEST_F(CollectionPanelTest, EditOpensTheListWithoutWaiting)
+{
+    app.write("Games.Lst", "Tetris\r\n");
+    click(tab.EditInv());
+    EXPECT_EQ(desktop.files, QStringList({app.path() + "/Games.Lst"}));
+    EXPECT_TRUE(messages.shown().isEmpty());
+    // The list is not reloaded by Edit.
+    EXPECT_EQ(list().count(), 0);
+}
+
+TEST_F(CollectionPanelTest, EditWithoutAListSaysSoAndOpensNothing)
+{
+    click(tab.EditInv());
+    EXPECT_TRUE(desktop.files.isEmpty());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].text, app.path() + "/GAMES.LST file not found");
+    EXPECT_EQ(messages.shown()[0].style, 16);
+    EXPECT_EQ(messages.shown()[0].title, "QEL (Error)");
+}
+
+TEST_F(CollectionPanelTest, RefreshAndSortChangeNothing)
+{
+    app.write("GAMES.LST", "b\r\na\r\n");
+    click(tab.LoadInv());
+    tick("b", true);
+    const QStringList before = shown();
+    click(tab.RefInv());
+    click(tab.SortInv());
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(app.read("GAMES.LST"), QByteArray("b\r\na\r\n"));
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_FALSE(tab.PrintInv()->isEnabled());
+}
+
+}  // namespace
