@@ -305,7 +305,7 @@ bool Extraction::writeMember(zip_uint64_t index, const zip_stat_t& stat, const Q
 
 } // namespace
 
-int unpackArchive(const QString& archivePath, const QString& folder, const OverwriteQuestion& askOverwrite)
+int unpackArchive(const QString& archivePath, const QString& folder, const OverwriteQuestion& ask)
 {
     const QString realArchive = fs::resolve(archivePath);
     if (realArchive.isEmpty() || !QFileInfo(realArchive).isFile())
@@ -322,7 +322,7 @@ int unpackArchive(const QString& archivePath, const QString& folder, const Overw
     zip_t* archive = zip_open(QFile::encodeName(realArchive).constData(), ZIP_RDONLY, &openError);
     if (!archive)
         return resultOfOpenError(openError);
-    const int result = Extraction(archive, realFolder, askOverwrite).run();
+    const int result = Extraction(archive, realFolder, ask).run();
     zip_discard(archive);
     return result;
 }

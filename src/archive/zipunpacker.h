@@ -36,7 +36,7 @@ inline constexpr char kOverwriteTitle[] = "VBUnzip - File already exists";
 // only once complete and checked, so a damaged member never leaves a partial
 // file or spoils the file it would have replaced. Without a question, existing
 // files are kept. Returns an UnzipResult number.
-int unpackArchive(const QString& archivePath, const QString& folder, const OverwriteQuestion& askOverwrite);
+int unpackArchive(const QString& archivePath, const QString& folder, const OverwriteQuestion& ask);
 
 // The question shown before a file is replaced.
 int askOverwrite(MessageBox& box, const QString& path);

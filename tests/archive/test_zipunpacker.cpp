@@ -426,3 +426,17 @@ TEST(UnpackArchive, RestoresRecordedPermissions)
 }
 
 } // namespace
+
+namespace {
+
+// As with unzip, a folder that does not exist yet is created for the files.
+TEST(UnpackArchive, CreatesAMissingFolder)
+{
+    TempFolder root;
+    const QString archive = root.write(QStringLiteral("Tetris.zip"), rawZip({{"Tetris.gb", "rom"}}));
+    EXPECT_EQ(unpackArchive(archive, root.filePath(QStringLiteral("new/roms")), OverwriteQuestion()),
+              UnzipResult::Ok);
+    EXPECT_EQ(root.read(QStringLiteral("new/roms/Tetris.gb")), "rom");
+}
+
+} // namespace
