@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QListView>
 #include <QVBoxLayout>
 
 namespace qel {
@@ -33,6 +34,10 @@ CheatsTab::CheatsTab(QWidget* parent) : QWidget(parent)
         grid->addWidget(m_ggDesc[i], i, 2);
     }
     m_ggCombo = named(new ComboBox("Select Game Genie Code"), "GGCombo", "Game Genie code list");
+    // The code list can hold many thousands of entries: rows of one height
+    // keep filling and opening the list from measuring every entry.
+    if (auto* list = qobject_cast<QListView*>(m_ggCombo->view()))
+        list->setUniformItemSizes(true);
     grid->addWidget(m_cOption[CodeSlots], CodeSlots, 0);
     grid->addWidget(m_ggCombo, CodeSlots, 1, 1, 2);
     m_resetCheat = named(new QPushButton("&Remove Selected Cheat Code"), "ResetCheat", "Remove Selected Cheat Code");

@@ -40,16 +40,18 @@ CodeList readCodeList(const QString& applicationFolder)
     list.found = true;
     QFile file(fs::resolve(path));
     if (!file.open(QIODevice::ReadOnly)) {
-        list.error = QStringLiteral("The code list %1 cannot be read: %2").arg(file.fileName(), file.errorString());
+        list.error =
+            QStringLiteral("The code list %1 cannot be read: %2").arg(file.fileName(), file.errorString());
         return list;
     }
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        list.error = QStringLiteral("The code list %1 cannot be read: %2").arg(file.fileName(), file.errorString());
+        list.error =
+            QStringLiteral("The code list %1 cannot be read: %2").arg(file.fileName(), file.errorString());
         return list;
     }
     list.entries = codeListEntries(content);
     return list;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -10,9 +10,9 @@
 namespace qel {
 
 struct CodeList {
-    bool found = false;   // codes.txt exists in the application folder
-    QStringList entries;  // one per line, unchanged and in file order
-    QString error;        // set when the file exists but cannot be read
+    bool found = false;  // codes.txt exists in the application folder
+    QStringList entries; // one per line, unchanged and in file order
+    QString error;       // set when the file exists but cannot be read
 };
 
 // The text GGCombo shows when there is no code list.
@@ -27,4 +27,4 @@ QStringList codeListEntries(QByteArrayView content);
 // Reads codes.txt of the application folder, found without regard to case.
 CodeList readCodeList(const QString& applicationFolder);
 
-}  // namespace qel
+} // namespace qel

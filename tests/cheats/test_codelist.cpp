@@ -17,6 +17,11 @@ struct LinesCase {
     QStringList entries;
 };
 
+void PrintTo(const LinesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CodeListLines : public testing::TestWithParam<LinesCase> {};
 
 TEST_P(CodeListLines, SplitsAndKeepsEveryLine)
@@ -28,19 +33,20 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CodeListLines,
     testing::Values(
         LinesCase{"empty", "", {}},
-        LinesCase{"crlf", "Mario,ABC-DEF,Lives\r\nZelda,012-345\r\n", {"Mario,ABC-DEF,Lives", "Zelda,012-345"}},
+        LinesCase{
+            "crlf", "Mario,ABC-DEF,Lives\r\nZelda,012-345\r\n", {"Mario,ABC-DEF,Lives", "Zelda,012-345"}},
         LinesCase{"lastLineWithoutEnd", "a,b,c\r\nd,e,f", {"a,b,c", "d,e,f"}},
-        LinesCase{"lfOnly", "a\nb\n", {"a", "b"}},
-        LinesCase{"crOnly", "a\rb\r", {"a", "b"}},
+        LinesCase{"lfOnly", "a\nb\n", {"a", "b"}}, LinesCase{"crOnly", "a\rb\r", {"a", "b"}},
         LinesCase{"mixedEnds", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
         LinesCase{"emptyLinesKept", "\r\n\r\nx\r\n\r\n", {"", "", "x", ""}},
-        LinesCase{"lfCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
-        LinesCase{"loneCrAtEnd", "a\r", {"a"}},
+        LinesCase{"lfCrIsTwoEnds", "a\n\rb", {"a", "", "b"}}, LinesCase{"loneCrAtEnd", "a\r", {"a"}},
         LinesCase{"blanksKept", "  Game , CODE ,desc  \r\n", {"  Game , CODE ,desc  "}},
         LinesCase{"nulKept", QByteArray("a\0b,c,d\r\n", 9), {QString::fromUtf16(u"a\0b,c,d", 7)}},
-        LinesCase{"localeText", "Pok\xC3\xA9mon,01A-2B3,\xE2\x80\x9Cinfinite\xE2\x80\x9D",
+        LinesCase{"localeText",
+                  "Pok\xC3\xA9mon,01A-2B3,\xE2\x80\x9Cinfinite\xE2\x80\x9D",
                   {QString::fromUtf8("Pok\xC3\xA9mon,01A-2B3,\xE2\x80\x9Cinfinite\xE2\x80\x9D")}},
-        LinesCase{"invalidBytesDoNotSwallowLineEnds", "\xE9t\xE9,X,Y\r\n\xFF\xFE\r\nlast",
+        LinesCase{"invalidBytesDoNotSwallowLineEnds",
+                  "\xE9t\xE9,X,Y\r\n\xFF\xFE\r\nlast",
                   {QString::fromLocal8Bit("\xE9t\xE9,X,Y"), QString::fromLocal8Bit("\xFF\xFE"), "last"}},
         LinesCase{"truncatedSequenceAtEnd", "ok\r\n\xE2\x80", {"ok", QString::fromLocal8Bit("\xE2\x80")}}),
     [](const testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
@@ -114,7 +120,8 @@ TEST(CodeListFile, HostileContentLoadsWhole)
     const QByteArray longLine = QByteArray(2'000'000, 'x') + ",CODE," + QByteArray(100, '\0');
     content += longLine + "\r\n";
     for (int i = 0; i < 100'000; ++i)
-        content += "Game " + QByteArray::number(i) + ",\xFF\xFE" + QByteArray::number(i) + QByteArray(",\0\r\n", 4);
+        content +=
+            "Game " + QByteArray::number(i) + ",\xFF\xFE" + QByteArray::number(i) + QByteArray(",\0\r\n", 4);
     app.write("codes.txt", content);
     const CodeList list = readCodeList(app.path());
     ASSERT_EQ(list.entries.size(), 100'001);
@@ -123,4 +130,4 @@ TEST(CodeListFile, HostileContentLoadsWhole)
     EXPECT_TRUE(list.entries.back().startsWith("Game 99999,"));
 }
 
-}  // namespace
+} // namespace

@@ -1,0 +1,45 @@
+#include "cheats/cheatpanel.h"
+
+#include "cheats/cheatstab.h"
+
+namespace qel {
+
+namespace {
+
+const QString CodePlaceholder = QStringLiteral("Enter Game Genie Code");
+const QString DescriptionPlaceholder = QStringLiteral("Enter Game Genie Code Description");
+
+} // namespace
+
+CheatPanel::CheatPanel(CheatsTab& tab, QObject* parent) : QObject(parent), m_tab(tab)
+{
+    connect(m_tab.DoCheat(), &CheckBox::valueChanged, this, &CheatPanel::useCheatCodes);
+    for (int i = 1; i <= CheatsTab::CodeSlots + 1; ++i)
+        connect(m_tab.COption(i), &CheckBox::valueChanged, this, &CheatPanel::codeOptionClicked);
+    connect(m_tab.ResetCheat(), &QPushButton::clicked, this, &CheatPanel::removeSelectedCodes);
+}
+
+void CheatPanel::useCheatCodes(int value)
+{
+    m_tab.CheatFrame()->setEnabled(value == 1);
+}
+
+void CheatPanel::codeOptionClicked()
+{
+    const bool fromList = m_tab.COption(CheatsTab::CodeSlots + 1)->value() == 1;
+    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
+        m_tab.COption(i)->setEnabled(!fromList);
+}
+
+void CheatPanel::removeSelectedCodes()
+{
+    for (int i = 1; i <= CheatsTab::CodeSlots; ++i) {
+        if (m_tab.COption(i)->value() != 1)
+            continue;
+        m_tab.CheatCode(i)->setText(CodePlaceholder);
+        m_tab.GGDesc(i)->setText(DescriptionPlaceholder);
+        m_tab.COption(i)->setValue(0);
+    }
+}
+
+} // namespace qel
