@@ -235,22 +235,24 @@ void SettingsPersistence::fillLists(const QString& emulatorFolder)
     const QString app = m_services.applicationFolder;
     KivuOptionsTab& kivu = *m_window.kivuOptions();
 
-    if (fs::exists(joinPath(emulatorFolder, QStringLiteral("*.exe")))) {
+    // A folder is read once: a step runs when it finds at least one matching file.
+    const QStringList programs = fs::matchingFiles(emulatorFolder, QStringLiteral("*.exe"));
+    if (!programs.isEmpty()) {
         kivu.File2()->setPath(emulatorFolder);
-        kivu.UseKivu()->appendItems(fs::matchingFiles(emulatorFolder, QStringLiteral("*.exe")));
+        kivu.UseKivu()->appendItems(programs);
     }
 
-    const QString art = joinPath(app, QStringLiteral("art"));
-    if (fs::exists(joinPath(art, QStringLiteral("*.gif"))))
-        kivu.BackBox()->appendItems(fs::matchingFiles(art, QStringLiteral("*.gif")));
+    const QStringList backgrounds = fs::matchingFiles(joinPath(app, QStringLiteral("art")), QStringLiteral("*.gif"));
+    if (!backgrounds.isEmpty())
+        kivu.BackBox()->appendItems(backgrounds);
 
     const QString boxArt = joinPath(app, QStringLiteral("BOXART"));
     if (fs::exists(joinPath(boxArt, QStringLiteral("*.jpg"))))
         m_window.boxArt()->File3()->setPath(boxArt);
 
-    const QString manuals = joinPath(app, QStringLiteral("manuals"));
-    if (fs::exists(joinPath(manuals, QStringLiteral("*.txt"))))
-        m_window.manuals()->ManBox()->appendItems(fs::matchingFiles(manuals, QStringLiteral("*.txt")));
+    const QStringList manuals = fs::matchingFiles(joinPath(app, QStringLiteral("manuals")), QStringLiteral("*.txt"));
+    if (!manuals.isEmpty())
+        m_window.manuals()->ManBox()->appendItems(manuals);
 
     ComboBox* codes = m_window.cheats()->GGCombo();
     const CodeList list = readCodeList(app);

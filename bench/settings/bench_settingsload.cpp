@@ -1,0 +1,172 @@
+// The settings restore at start-up in a large world: 500 programs in the emulator folder, 1,000
+// background pictures and 1,000 manuals, a 10,000-line code list and a 10,000-game checklist, and a
+// full store. Reported as a ratio against only reading those folders and files in the same run.
+#include "settings/settingspersistence.h"
+#include "support/frontendfixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace qel;
+
+constexpr int ProgramCount = 500;
+constexpr int PictureCount = 1000;
+constexpr int ManualCount = 1000;
+constexpr int CodeLines = 10000;
+constexpr int GameLines = 10000;
+
+struct World {
+    test::TempFolder emulator;
+    test::FrontendFixture fixture;
+    QString roms = fixture.app.mkdir("roms");
+
+    World()
+    {
+        const char* programEndings[] = {".exe", ".EXE", ".Exe", ".dll", ".bmp"};
+        for (int i = 0; i < ProgramCount; ++i)
+            emulator.write(QString::asprintf("prog%04d", i) + programEndings[i % 5], "x");
+        for (int i = 0; i < PictureCount; ++i)
+            fixture.app.write(QString::asprintf("art/back%04d.gif", i), "g");
+        for (int i = 0; i < ManualCount; ++i)
+            fixture.app.write(QString::asprintf("manuals/Manual %04d.txt", i), "m");
+        for (int i = 0; i < 100; ++i)
+            fixture.app.write(QString::asprintf("BOXART/box%03d.jpg", i), "j");
+        QByteArray codes;
+        for (int i = 0; i < CodeLines; ++i)
+            codes += QString::asprintf("Game %05d,%03X-%03X-%03X,Infinite lives and more\r\n", i, i % 4096,
+                                          (i * 7) % 4096, (i * 13) % 4096)
+                         .toLatin1();
+        fixture.app.write("codes.txt", codes);
+        QByteArray games;
+        for (int i = 0; i < GameLines; ++i)
+            games += QString::asprintf(i % 3 == 0 ? "* Game %05d\r\n" : "Game %05d\r\n", (i * 7919) % GameLines)
+                         .toLatin1();
+        fixture.app.write("GAMES.LST", games);
+
+        // A store as an exit save leaves it.
+        SettingsStore& s = fixture.settings;
+        s.write("Options", "KivuPath", emulator.path());
+        fixture.start();
+        fixture.frontend().settingsPersistence().SaveSettings();
+        s.write("Options", "UseKivu", "prog0000.exe");
+        s.write("Options", "BackBox", "back0500.gif");
+        s.write("Options", "ManBox", "Manual 0500.txt");
+        s.write("Options", "LastPath", roms);
+        s.write("Options", "Ext1", "True");
+        s.write("Options", "NoJoy", "1");
+        s.write("Options", "TwoPMode", "1");
+        s.write("Options", "Cheat", "1");
+        s.write("Options", "UseFav", "1");
+        for (int i = 1; i <= 5; ++i)
+            s.write(QString("Fav%1").arg(i), QString("Fav%1").arg(i), roms + QString("/game%1.gb").arg(i));
+    }
+};
+
+World* g_world = nullptr;
+
+// Only reading what the restore reads: the three folders' names with the same match, and the
+// two text files split into lines.
+void BM_ReadFilesOnly(benchmark::State& state)
+{
+    const QString app = g_world->fixture.app.path();
+    auto count = [](const QString& folder, const QString& ending) {
+        int n = 0;
+        QDirIterator it(folder, QDir::Files);
+        while (it.hasNext()) {
+            it.next();
+            if (it.fileName().endsWith(ending, Qt::CaseInsensitive))
+                ++n;
+        }
+        return n;
+    };
+    auto lines = [](const QString& path) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll().split('\n').size();
+    };
+    for (auto _ : state) {
+        int total = count(g_world->emulator.path(), ".exe") + count(app + "/art", ".gif") +
+                    count(app + "/manuals", ".txt") + count(app + "/BOXART", ".jpg");
+        total += lines(app + "/codes.txt") + lines(app + "/GAMES.LST");
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+// LoadSettings on a fresh window (building the window is not timed).
+void BM_LoadSettings(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Frontend& frontend = g_world->fixture.start();
+        state.ResumeTiming();
+        const QList<SettingsProblem> problems = frontend.settingsPersistence().LoadSettings();
+        state.PauseTiming();
+        if (!problems.isEmpty())
+            state.SkipWithError(describeSettingsProblems(problems).toStdString().c_str());
+        state.ResumeTiming();
+    }
+}
+
+#define QEL_BENCH(fn)                                                                                       \
+    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true)
+
+QEL_BENCH(BM_ReadFilesOnly);
+QEL_BENCH(BM_LoadSettings);
+
+// Prints as usual and keeps each benchmark's median time per iteration for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_perIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+
+    void printRatio(const std::string& name, const std::string& baseline) const
+    {
+        const auto a = m_perIteration.find(name);
+        const auto b = m_perIteration.find(baseline);
+        if (a == m_perIteration.end() || b == m_perIteration.end() || b->second <= 0)
+            return;
+        std::printf("%s / %s = %.3f\n", name.c_str(), baseline.c_str(), a->second / b->second);
+    }
+
+private:
+    std::map<std::string, double> m_perIteration;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The world's set-up runs an exit save: keep its autostart entry out of the machine's folder.
+    test::TempFolder autostart;
+    qputenv("XDG_CONFIG_DIRS", autostart.path().toUtf8());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    World world;
+    g_world = &world;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("BM_LoadSettings", "BM_ReadFilesOnly");
+    g_world = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}
