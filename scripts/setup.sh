@@ -11,6 +11,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool trayer imagemagick x11-utils
   fonts-dejavu-core desktop-file-utils
+  poppler-utils
   at-spi2-core python3-pyatspi dbus-x11
 )
 

@@ -37,4 +37,14 @@ QString homePage()
     return QStringLiteral(QEL_HOME_PAGE);
 }
 
+QUrl supportMailLink()
+{
+    return QUrl(QStringLiteral("mailto:") + supportEmail() + QStringLiteral("?subject=QEL"));
+}
+
+QUrl homePageLink()
+{
+    return QUrl(homePage());
+}
+
 }  // namespace qel::product

@@ -1,0 +1,115 @@
+#include "reference/referencecontroller.h"
+
+#include "app/mainwindow.h"
+#include "browser/browserrules.h"
+#include "browser/filelist.h"
+#include "platform/desktopservices.h"
+#include "platform/filesystem.h"
+#include "platform/messagebox.h"
+#include "platform/printservice.h"
+#include "reference/abouttab.h"
+#include "reference/manualfile.h"
+#include "reference/manualstab.h"
+#include "reference/productinfo.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+namespace qel {
+
+namespace {
+
+const QString ErrorTitle = QStringLiteral("QEL (Error)");
+const QString ManualsPlaceholder = QStringLiteral("Manuals");
+
+// The ordinary file a path names, found without regard to case; empty when
+// there is none.
+QString existingFile(const QString& path)
+{
+    const QString real = fs::resolve(path);
+    return !real.isEmpty() && QFileInfo(real).isFile() ? real : QString();
+}
+
+}  // namespace
+
+ReferenceController::ReferenceController(MainWindow& window, const Services& services, QObject* parent)
+    : QObject(parent), m_window(window), m_manuals(*window.manuals()), m_boxArt(*window.boxArt()),
+      m_about(*window.about()), m_services(services)
+{
+    connect(m_manuals.ViewMan(), &QPushButton::clicked, this, &ReferenceController::viewManual);
+    connect(m_manuals.PrintMan(), &QPushButton::clicked, this, &ReferenceController::printManual);
+    connect(m_boxArt.File3(), &FileList::fileClicked, this, &ReferenceController::showBoxArt);
+    connect(m_about.Email(), &QPushButton::clicked, this, &ReferenceController::sendEmail);
+    connect(m_about.HomePage(), &QPushButton::clicked, this, &ReferenceController::openHomePage);
+    // Without a printer service there is nothing Print could do.
+    m_manuals.PrintMan()->setEnabled(m_services.printing != nullptr);
+}
+
+void ReferenceController::viewManual()
+{
+    const QString name = m_manuals.ManBox()->text();
+    if (name == ManualsPlaceholder)
+        return;
+    const QString path = manuals::findManual(m_services.applicationFolder, name);
+    if (path.isEmpty())
+        return;
+    const manuals::ManualText manual = manuals::readManual(path);
+    if (!manual.ok) {
+        // The view keeps what it showed, so Print still prints that.
+        reportError(QStringLiteral("The manual %1 could not be read: %2.").arg(path, manual.error));
+        return;
+    }
+    m_manuals.RichTextBox1()->setPlainText(manual.text);
+}
+
+void ReferenceController::printManual()
+{
+    // Only the manual named in the box has to exist: what is printed is the
+    // text the view holds now, and the placeholder gets no test of its own.
+    const QString name = m_manuals.ManBox()->text();
+    if (manuals::findManual(m_services.applicationFolder, name).isEmpty())
+        return;
+    if (!m_services.printing)
+        return;
+
+    QTextEdit* view = m_manuals.RichTextBox1();
+    const QTextDocument& whole = *view->document();
+    std::unique_ptr<QTextDocument> selection;
+    const QTextCursor cursor = view->textCursor();
+    if (cursor.hasSelection()) {
+        selection = std::make_unique<QTextDocument>();
+        selection->setDefaultFont(whole.defaultFont());
+        QTextCursor(selection.get()).insertFragment(cursor.selection());
+    }
+    const PrintResult result = m_services.printing->print(&m_window, whole, selection.get());
+    if (result.status == PrintResult::Status::Failed)
+        reportError(QStringLiteral("The manual could not be printed: %1.").arg(result.error));
+}
+
+void ReferenceController::showBoxArt()
+{
+    FileList* list = m_boxArt.File3();
+    const QString path = existingFile(joinedPath(list->path(), list->fileName()));
+    // A picture gone since the list was filled, or one that cannot be read as
+    // a picture, leaves the last one shown.
+    if (!path.isEmpty())
+        m_boxArt.Image3()->loadPicture(path);
+}
+
+void ReferenceController::sendEmail()
+{
+    m_services.desktop->openUrl(product::supportMailLink());
+}
+
+void ReferenceController::openHomePage()
+{
+    m_services.desktop->openUrl(product::homePageLink());
+}
+
+void ReferenceController::reportError(const QString& text)
+{
+    m_services.messages->show(text, MessageStyle::Critical, ErrorTitle);
+}
+
+}  // namespace qel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/services.h"
+
+#include <QObject>
+
+namespace qel {
+
+class AboutTab;
+class BoxArtTab;
+class MainWindow;
+class ManualsTab;
+
+// The handlers of the reference tabs: viewing and printing the manuals, the
+// box-art viewer and the About tab's contact buttons.
+class ReferenceController : public QObject {
+    Q_OBJECT
+public:
+    ReferenceController(MainWindow& window, const Services& services, QObject* parent = nullptr);
+
+private:
+    void viewManual();
+    void printManual();
+    void showBoxArt();
+    void sendEmail();
+    void openHomePage();
+
+    void reportError(const QString& text);
+
+    MainWindow& m_window;
+    ManualsTab& m_manuals;
+    BoxArtTab& m_boxArt;
+    AboutTab& m_about;
+    Services m_services;
+};
+
+}  // namespace qel

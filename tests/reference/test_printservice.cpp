@@ -1,0 +1,158 @@
+#include "pdftext.h"
+#include "platform/printservice.h"
+#include "printers.h"
+#include "support/tempfolder.h"
+
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace qel;
+
+namespace {
+
+// A manual long enough to need several pages, with a first and a last line
+// that show whether the whole of it was printed.
+QString longManual()
+{
+    QStringList lines{QStringLiteral("Pok\u00e9mon Pinball manual")};
+    for (int i = 1; i <= 150; ++i)
+        lines << QStringLiteral("Line %1 of the flipper controls").arg(i);
+    lines << QStringLiteral("Omega the end");
+    return lines.join('\n');
+}
+
+// The real print path with the user's part of the dialog played by the test:
+// it records what the dialog offered, sends the output to a PDF file, may
+// change the range, and accepts or cancels.
+class RealPrinting : public ::testing::Test {
+protected:
+    struct Offered {
+        QAbstractPrintDialog::PrintDialogOptions options;
+        QPrinter::PrintRange range;
+        QString outputFile;
+    };
+
+    RealPrinting()
+        : service([this](QPrintDialog& dialog) {
+              QPrinter* printer = dialog.printer();
+              offered.append({dialog.options(), printer->printRange(), printer->outputFileName()});
+              printer->setOutputFormat(QPrinter::PdfFormat);
+              printer->setOutputFileName(outputFile);
+              if (userRange)
+                  printer->setPrintRange(*userRange);
+              return accept;
+          })
+    {
+        whole.setPlainText(longManual());
+    }
+
+    // A document holding the given part of `whole`, as a view's selection.
+    std::unique_ptr<QTextDocument> selectionOf(const QString& part)
+    {
+        const qsizetype at = whole.toPlainText().indexOf(part);
+        EXPECT_GE(at, 0);
+        QTextCursor cursor(&whole);
+        cursor.setPosition(int(at));
+        cursor.setPosition(int(at + part.size()), QTextCursor::KeepAnchor);
+        auto selection = std::make_unique<QTextDocument>();
+        QTextCursor(selection.get()).insertFragment(cursor.selection());
+        return selection;
+    }
+
+    test::TempFolder folder;
+    QString outputFile = folder.filePath("manual.pdf");
+    bool accept = true;
+    std::optional<QPrinter::PrintRange> userRange;
+    QList<Offered> offered;
+    QTextDocument whole;
+    QtPrintService service;
+};
+
+TEST_F(RealPrinting, WithoutASelectionTheWholeTextIsPrintedOnEveryPage)
+{
+    const PrintResult result = service.print(nullptr, whole, nullptr);
+    EXPECT_EQ(result.status, PrintResult::Status::Printed);
+
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_FALSE(offered[0].options.testFlag(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_FALSE(offered[0].options.testFlag(QAbstractPrintDialog::PrintSelection));
+    EXPECT_EQ(offered[0].range, QPrinter::AllPages);
+
+    const QString text = test::pdfText(outputFile);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Pok\u00e9mon Pinball manual Line 1 of")))
+        << qPrintable(text.left(80));
+    EXPECT_TRUE(text.contains("Line 150 of the flipper controls Omega the end"))
+        << qPrintable(text.right(80));
+}
+
+TEST_F(RealPrinting, ASelectionIsOfferedPreselectedAndPrintedAlone)
+{
+    const auto selection = selectionOf("of the flipper controls\nLine 8");
+    const PrintResult result = service.print(nullptr, whole, selection.get());
+    EXPECT_EQ(result.status, PrintResult::Status::Printed);
+
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_FALSE(offered[0].options.testFlag(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_TRUE(offered[0].options.testFlag(QAbstractPrintDialog::PrintSelection));
+    EXPECT_EQ(offered[0].range, QPrinter::Selection);
+
+    const QString text = test::pdfText(outputFile);
+    EXPECT_TRUE(text.startsWith("of the flipper controls Line 8")) << qPrintable(text);
+    EXPECT_FALSE(text.contains("Pinball")) << qPrintable(text);
+    EXPECT_FALSE(text.contains("Omega")) << qPrintable(text);
+}
+
+TEST_F(RealPrinting, TheUserMayStillChooseTheWholeTextInTheDialog)
+{
+    userRange = QPrinter::AllPages;
+    const auto selection = selectionOf("Line 8");
+    EXPECT_EQ(service.print(nullptr, whole, selection.get()).status, PrintResult::Status::Printed);
+    const QString text = test::pdfText(outputFile);
+    EXPECT_TRUE(text.contains("Pinball manual")) << qPrintable(text.left(80));
+    EXPECT_TRUE(text.contains("Omega the end")) << qPrintable(text.right(80));
+}
+
+TEST_F(RealPrinting, CancellingTheDialogPrintsNothing)
+{
+    accept = false;
+    const PrintResult result = service.print(nullptr, whole, nullptr);
+    EXPECT_EQ(result.status, PrintResult::Status::Cancelled);
+    EXPECT_FALSE(QFileInfo::exists(outputFile));
+}
+
+TEST_F(RealPrinting, AnOutputThatCannotBeWrittenIsReportedAsAFailure)
+{
+    outputFile = folder.filePath("no such folder/manual.pdf");
+    const PrintResult result = service.print(nullptr, whole, nullptr);
+    EXPECT_EQ(result.status, PrintResult::Status::Failed);
+    EXPECT_TRUE(result.error.contains(outputFile)) << qPrintable(result.error);
+
+    // The next request on a good file prints again and reports no failure.
+    outputFile = folder.filePath("manual.pdf");
+    EXPECT_EQ(service.print(nullptr, whole, nullptr).status, PrintResult::Status::Printed);
+    EXPECT_TRUE(test::pdfText(outputFile).contains("Omega the end"));
+}
+
+TEST_F(RealPrinting, ThePrinterIsKeptButEachDialogStartsFromItsOwnRange)
+{
+    const auto selection = selectionOf("Line 8");
+    ASSERT_EQ(service.print(nullptr, whole, selection.get()).status, PrintResult::Status::Printed);
+    ASSERT_EQ(service.print(nullptr, whole, nullptr).status, PrintResult::Status::Printed);
+
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered[1].range, QPrinter::AllPages);
+    EXPECT_FALSE(offered[1].options.testFlag(QAbstractPrintDialog::PrintSelection));
+    // The second dialog shows the output the user chose the first time.
+    EXPECT_EQ(offered[1].outputFile, outputFile);
+    EXPECT_TRUE(test::pdfText(outputFile).contains("Omega the end"));
+}
+
+}  // namespace
