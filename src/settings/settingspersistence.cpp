@@ -12,6 +12,7 @@
 #include "collection/gamestab.h"
 #include "desktop/registry.h"
 #include "favorites/favoritestab.h"
+#include "favorites/slotsection.h"
 #include "platform/appfolder.h"
 #include "platform/filesystem.h"
 #include "reference/abouttab.h"
@@ -268,13 +269,13 @@ void SettingsPersistence::restoreSlots()
 {
     FavoritesTab& favorites = *m_window.favorites();
     for (int i = 1; i <= FavoritesTab::SlotCount; ++i) {
-        const QString name = QStringLiteral("Fav%1").arg(i);
-        const QString path = m_services.settings->read(name, name);
+        const QString path = m_services.settings->read(favorites::slotSection(i), favorites::slotPathKey(i));
         if (path.isEmpty())
             continue;
         favorites.Fav(i)->setText(path);
-        m_window.mnuSlot(i)->setText(favorites.Fav(i)->text());
-        m_window.mnuRCFav(i)->setText(favorites.Fav(i)->text());
+        const QString caption = favorites::slotMenuCaption(favorites.Fav(i)->text());
+        m_window.mnuSlot(i)->setText(caption);
+        m_window.mnuRCFav(i)->setText(caption);
     }
 }
 

@@ -461,8 +461,10 @@ TEST_F(SettingsLoad, SlotPathsComeFromTheirOwnSections)
     for (int i = 1; i <= 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(window().favorites()->Fav(i)->text(), expected[i - 1]);
-        EXPECT_EQ(window().mnuSlot(i)->text(), expected[i - 1]);
-        EXPECT_EQ(window().mnuRCFav(i)->text(), expected[i - 1]);
+        // A menu caption doubles an ampersand so that it shows as one.
+        const QString caption = QString(expected[i - 1]).replace("&", "&&");
+        EXPECT_EQ(window().mnuSlot(i)->text(), caption);
+        EXPECT_EQ(window().mnuRCFav(i)->text(), caption);
     }
 }
 
