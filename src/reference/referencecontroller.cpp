@@ -16,6 +16,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <memory>
+
 namespace qel {
 
 namespace {
@@ -42,7 +44,7 @@ ReferenceController::ReferenceController(MainWindow& window, const Services& ser
     connect(m_boxArt.File3(), &FileList::fileClicked, this, &ReferenceController::showBoxArt);
     connect(m_about.Email(), &QPushButton::clicked, this, &ReferenceController::sendEmail);
     connect(m_about.HomePage(), &QPushButton::clicked, this, &ReferenceController::openHomePage);
-    // Without a printer service there is nothing Print could do.
+    // Without a print service there is nothing Print could do.
     m_manuals.PrintMan()->setEnabled(m_services.printing != nullptr);
 }
 
