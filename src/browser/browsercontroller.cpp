@@ -5,6 +5,7 @@
 #include "browser/drivelist.h"
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
+#include "browser/folderscan.h"
 #include "browser/romoptionstab.h"
 #include "platform/filesystem.h"
 
@@ -90,8 +91,15 @@ void BrowserController::fileClicked()
     const QString folder = m_tab.File1()->path();
     const QString name = m_tab.File1()->fileName();
     showDetails(joinedPath(folder, name));
-    showPreview(folder, name);
-    lightSaveStates(folder, name);
+
+    // The picture and the five save states, looked up in one read of the folder.
+    const QString picture = previewsItself(name) ? name : previewName(name);
+    const std::array<QString, 5> states = saveStateNames(name);
+    const QStringList found = folderscan::findFiles(
+        fs::resolve(folder), {picture, states[0], states[1], states[2], states[3], states[4]});
+    showPreview(found[0].isEmpty() ? QString() : joinedPath(folder, found[0]));
+    lightSaveStates({!found[1].isEmpty(), !found[2].isEmpty(), !found[3].isEmpty(), !found[4].isEmpty(),
+                     !found[5].isEmpty()});
 }
 
 void BrowserController::showDetails(const QString& fullPath)
@@ -106,31 +114,24 @@ void BrowserController::showDetails(const QString& fullPath)
     m_tab.Text3()->setText(QLocale().toString(info.lastModified(), QLocale::ShortFormat));
 }
 
-void BrowserController::showPreview(const QString& folder, const QString& name)
+void BrowserController::showPreview(const QString& picture)
 {
-    PictureView* view = m_tab.Image2();
     // A picture that cannot be read shows as no picture rather than the last one.
-    const auto show = [view](const QString& path) {
-        if (path.isEmpty() || !view->loadPicture(path))
-            view->clearPicture();
-    };
-    if (previewsItself(name))
-        show(existingFile(joinedPath(folder, name)));
-    else
-        show(existingFile(previewCandidate(folder, name)));
+    PictureView* view = m_tab.Image2();
+    if (picture.isEmpty() || !view->loadPicture(picture))
+        view->clearPicture();
 }
 
-void BrowserController::lightSaveStates(const QString& folder, const QString& name)
+void BrowserController::lightSaveStates(const std::array<bool, 5>& found)
 {
-    const std::array<QString, 5> candidates = saveStateCandidates(folder, name);
     const auto light = [this](int n) {
         m_tab.RTS(n)->setEnabled(true);
         m_tab.RTS(n)->setValue(1);
     };
-    if (!existingFile(candidates[0]).isEmpty())
+    if (found[0])
         light(1);
     for (int n = 1; n <= 4; ++n)
-        if (!existingFile(candidates[std::size_t(n)]).isEmpty())
+        if (found[std::size_t(n)])
             light(n);
 }
 

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QMenu;
@@ -38,8 +39,9 @@ private:
     void folderChanged(const QString& path);
     void fileClicked();
     void showDetails(const QString& fullPath);
-    void showPreview(const QString& folder, const QString& name);
-    void lightSaveStates(const QString& folder, const QString& name);
+    void showPreview(const QString& picture);
+    // found[0]: the ".RTS" state; found[n]: the state numbered n.
+    void lightSaveStates(const std::array<bool, 5>& found);
     void mousePressed(Qt::MouseButton button, const QPoint& globalPos);
 
     MainWindow& m_window;

@@ -51,9 +51,9 @@ QString nameWithoutExtension(const QString& name)
     return dot > 0 ? name.left(dot) : name;
 }
 
-QString previewCandidate(const QString& folder, const QString& name)
+QString previewName(const QString& name)
 {
-    return joinedPath(folder, nameWithoutExtension(name) + QStringLiteral(".JPG"));
+    return nameWithoutExtension(name) + QStringLiteral(".JPG");
 }
 
 bool previewsItself(const QString& name)
@@ -61,9 +61,9 @@ bool previewsItself(const QString& name)
     return name.endsWith(QLatin1String("jpg"), Qt::CaseSensitive);
 }
 
-std::array<QString, 5> saveStateCandidates(const QString& folder, const QString& name)
+std::array<QString, 5> saveStateNames(const QString& name)
 {
-    const QString stem = joinedPath(folder, nameWithoutExtension(name));
+    const QString stem = nameWithoutExtension(name);
     return {stem + QStringLiteral(".RTS"), stem + QStringLiteral(".RT1"), stem + QStringLiteral(".RT2"),
             stem + QStringLiteral(".RT3"), stem + QStringLiteral(".RT4")};
 }

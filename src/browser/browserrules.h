@@ -40,7 +40,7 @@ QString joinedPath(const QString& folder, const QString& name);
 QString nameWithoutExtension(const QString& name);
 
 // The screenshot shown for an entry: its name with ".JPG" for the extension.
-QString previewCandidate(const QString& folder, const QString& name);
+QString previewName(const QString& name);
 
 // True when the entry previews itself: its name ends in "jpg" written exactly
 // in lower case.
@@ -48,6 +48,6 @@ bool previewsItself(const QString& name);
 
 // The save states that light the indicators: [0] ends in ".RTS" (indicator 1),
 // [n] in ".RT" and the digit n (indicator n), for n from 1 to 4.
-std::array<QString, 5> saveStateCandidates(const QString& folder, const QString& name);
+std::array<QString, 5> saveStateNames(const QString& name);
 
 } // namespace qel

@@ -1,5 +1,6 @@
 #include "browser/filelist.h"
 
+#include "browser/folderscan.h"
 #include "platform/filesystem.h"
 
 #include <QDir>
@@ -69,7 +70,10 @@ bool FileList::reread()
     const QString real = fs::resolve(m_path);
     if (real.isEmpty() || !QFileInfo(real).isDir() || !QFileInfo(real).isReadable())
         return false;
-    m_model->setNames(fs::matchingFiles(real, m_pattern));
+    std::optional<QStringList> names = folderscan::matchingFiles(real, fs::splitPatterns(m_pattern));
+    if (!names)
+        return false;
+    m_model->setNames(std::move(*names));
     return true;
 }
 

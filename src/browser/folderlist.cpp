@@ -1,15 +1,13 @@
 #include "browser/folderlist.h"
 
+#include "browser/folderscan.h"
 #include "platform/filesystem.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QStyle>
-
-#include <algorithm>
 
 namespace qel {
 
@@ -78,15 +76,8 @@ void FolderList::rebuild()
     }
     QListWidgetItem* current = item(count() - 1);
 
-    QStringList children;
-    QDirIterator it(m_path, QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        children << it.fileName();
-    }
-    std::sort(children.begin(), children.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    for (const QString& child : std::as_const(children)) {
+    const QStringList children = folderscan::subfolders(m_path);
+    for (const QString& child : children) {
         auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + child);
         item->setData(PathRole,
                       m_path == QLatin1String("/") ? m_path + child : m_path + QLatin1Char('/') + child);

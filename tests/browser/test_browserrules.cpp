@@ -70,13 +70,12 @@ TEST(BrowserPaths, CandidatesReplaceTheLastExtension)
     for (const Case& c : cases) {
         const QString stem = QString::fromUtf8(c.stem);
         EXPECT_EQ(nameWithoutExtension(c.name), stem) << c.name;
-        EXPECT_EQ(previewCandidate("/r", c.name), "/r/" + stem + ".JPG") << c.name;
-        const std::array<QString, 5> states = saveStateCandidates("/r", c.name);
-        EXPECT_EQ(states[0], "/r/" + stem + ".RTS") << c.name;
+        EXPECT_EQ(previewName(c.name), stem + ".JPG") << c.name;
+        const std::array<QString, 5> states = saveStateNames(c.name);
+        EXPECT_EQ(states[0], stem + ".RTS") << c.name;
         for (int n = 1; n <= 4; ++n)
-            EXPECT_EQ(states[std::size_t(n)], "/r/" + stem + ".RT" + QString::number(n)) << c.name;
+            EXPECT_EQ(states[std::size_t(n)], stem + ".RT" + QString::number(n)) << c.name;
     }
-    EXPECT_EQ(previewCandidate("/", "GAME.GB"), "//GAME.JPG");
 }
 
 TEST(BrowserPaths, OnlyALowerCaseJpgEndingPreviewsItself)

@@ -1,0 +1,67 @@
+#include "browser/folderscan.h"
+#include "support/tempfolder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace qel;
+
+TEST(FolderScan, ListsMatchingOrdinaryFilesSortedWithoutRegardToCase)
+{
+    test::TempFolder dir;
+    for (const char* name : {"b.GB", "a.gb", "A.gb", "c.sgb", "d.zip", ".hidden.gb", "Émile.gb", "zed.GB"})
+        dir.write(QString::fromUtf8(name));
+    dir.mkdir("folder.gb");
+    ASSERT_TRUE(QFile::link(dir.filePath("b.GB"), dir.filePath("link.gb")));
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dir.filePath("dangling.gb")));
+
+    const std::optional<QStringList> names = folderscan::matchingFiles(dir.path(), {"*.GB", "*.SGB"});
+    ASSERT_TRUE(names.has_value());
+    EXPECT_EQ(*names, QStringList({".hidden.gb", "A.gb", "a.gb", "b.GB", "c.sgb", "link.gb", "zed.GB",
+                                   QString::fromUtf8("Émile.gb")}));
+    EXPECT_FALSE(folderscan::matchingFiles(dir.filePath("missing"), {"*"}).has_value());
+    EXPECT_EQ(folderscan::matchingFiles(dir.path(), {}), QStringList());
+}
+
+TEST(FolderScan, ListsSubfoldersOnly)
+{
+    test::TempFolder dir;
+    dir.mkdir("beta");
+    dir.mkdir("Alpha");
+    dir.write("file");
+    ASSERT_TRUE(QFile::link(dir.filePath("beta"), dir.filePath("gamma")));
+    EXPECT_EQ(folderscan::subfolders(dir.path()), QStringList({"Alpha", "beta", "gamma"}));
+    EXPECT_EQ(folderscan::subfolders(dir.filePath("missing")), QStringList());
+}
+
+TEST(FolderScan, FindsEachNameWithoutRegardToCaseExactFirst)
+{
+    test::TempFolder dir;
+    dir.write("game.rts");
+    dir.write("GAME.RT1");
+    dir.write("Game.Rt1");
+    dir.write(QString::fromUtf8("pokémon.rt2"));
+    dir.mkdir("GAME.RT3");
+    struct Case {
+        QString wanted;
+        QString found;
+    };
+    const Case cases[] = {
+        {"GAME.RTS", "game.rts"},
+        {"Game.Rt1", "Game.Rt1"}, // the exact spelling wins
+        {QString::fromUtf8("POKÉMON.RT2"), QString::fromUtf8("pokémon.rt2")},
+        {"GAME.RT3", ""}, // a folder is no file
+        {"GAME.RT4", ""},
+        {"", ""},
+        {"../game.rts", ""},
+    };
+    QStringList wanted;
+    for (const Case& c : cases)
+        wanted << c.wanted;
+    const QStringList found = folderscan::findFiles(dir.path(), wanted);
+    ASSERT_EQ(found.size(), wanted.size());
+    for (qsizetype i = 0; i < found.size(); ++i)
+        EXPECT_EQ(found[i], cases[i].found) << qPrintable(cases[i].wanted);
+    EXPECT_EQ(folderscan::findFiles(QString(), {"game.rts"}), QStringList({""}));
+}
