@@ -1,0 +1,68 @@
+#include "archive/archivecontroller.h"
+
+#include "app/mainwindow.h"
+#include "archive/romtally.h"
+#include "archive/zippacker.h"
+#include "archive/zipunpacker.h"
+#include "browser/filelist.h"
+#include "browser/folderlist.h"
+#include "browser/romoptionstab.h"
+#include "platform/appfolder.h"
+#include "platform/filesystem.h"
+#include "platform/messagebox.h"
+#include "platform/processrunner.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPushButton>
+
+namespace qel {
+
+ArchiveController::ArchiveController(MainWindow& window, const Services& services, QObject* parent)
+    : QObject(parent), m_tab(*window.romOptions()), m_services(services)
+{
+    connect(m_tab.ToZip(), &QPushButton::clicked, this, &ArchiveController::toZip);
+    connect(m_tab.FromZip(), &QPushButton::clicked, this, &ArchiveController::fromZip);
+    connect(m_tab.RenameRom(), &QPushButton::clicked, this, &ArchiveController::renameRom);
+}
+
+void ArchiveController::toZip()
+{
+    const QString name = m_tab.File1()->fileName();
+    if (name.isEmpty())
+        return;
+    // The window keeps painting while a large ROM is packed; user input waits,
+    // so no second request can start meanwhile.
+    packSelectedFile(m_tab.Dir1()->path(), name,
+                     [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    refreshFiles();
+}
+
+void ArchiveController::fromZip()
+{
+    const QString folder = m_tab.Dir1()->path();
+    unpackArchive(joinPath(folder, m_tab.File1()->fileName()), folder, *m_services.messages);
+    refreshFiles();
+}
+
+void ArchiveController::renameRom()
+{
+    const QString folder = m_tab.Dir1()->path();
+    const int answer = m_services.messages->show(
+        romTallyQuestion(folder), MessageStyle::QuestionYesNoSecondDefault, QLatin1String(kRomTallyTitle));
+    if (answer != AnswerYes || !fs::exists(romTallyProgramPath(m_services.applicationFolder)))
+        return;
+    m_services.processes->run(romTallyCommand(m_services.applicationFolder, folder));
+    refreshFiles();
+}
+
+void ArchiveController::refreshFiles()
+{
+    FileList* files = m_tab.File1();
+    const QString selected = files->fileName();
+    files->refresh();
+    if (!selected.isEmpty() && files->names().contains(selected))
+        files->setFileName(selected);
+}
+
+} // namespace qel

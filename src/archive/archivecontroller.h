@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/services.h"
+
+#include <QObject>
+
+namespace qel {
+
+class MainWindow;
+class RomOptionsTab;
+
+// The archive buttons of the ROM browser: packing the selected ROM into a ZIP
+// archive beside it, unpacking the selected archive into the current folder,
+// and renaming the folder's ROMs through the external lister RomTally.
+class ArchiveController : public QObject {
+    Q_OBJECT
+public:
+    ArchiveController(MainWindow& window, const Services& services, QObject* parent = nullptr);
+
+private:
+    void toZip();
+    void fromZip();
+    void renameRom();
+
+    // Rereads File1 so that new, replaced and renamed files show, keeping the
+    // selected name selected while it still exists.
+    void refreshFiles();
+
+    RomOptionsTab& m_tab;
+    Services m_services;
+};
+
+} // namespace qel
