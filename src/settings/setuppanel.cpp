@@ -1,0 +1,177 @@
+#include "settings/setuppanel.h"
+
+#include "app/mainwindow.h"
+#include "browser/filelist.h"
+#include "platform/appfolder.h"
+#include "platform/desktopservices.h"
+#include "platform/filesystem.h"
+#include "platform/folderpicker.h"
+#include "platform/messagebox.h"
+#include "settings/kivuoptionstab.h"
+#include "settings/settingspersistence.h"
+#include "settings/settingsstore.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <QStringList>
+
+namespace qel {
+
+namespace {
+
+const QString Options = QStringLiteral("Options");
+const QString KivuPathKey = QStringLiteral("KivuPath");
+// Not RTSDir/SAVDir: those keys hold the 0/1 ticks of the two check boxes.
+const QString RtsPathKey = QStringLiteral("RTSPath");
+const QString SavPathKey = QStringLiteral("SAVPath");
+
+} // namespace
+
+QString BrowseForFolder(FolderPicker& picker, QWidget* owner, const QString& title)
+{
+    QString folder = picker.pickFolder(owner, title);
+    // A path never holds a NUL; anything from one on is not part of it.
+    const qsizetype end = folder.indexOf(QChar(u'\0'));
+    if (end >= 0)
+        folder.truncate(end);
+    return folder;
+}
+
+QString kivuKeyHelp()
+{
+    static const QStringList lines = {
+        QStringLiteral("Controls"),
+        QString(22, QLatin1Char('-')),
+        QStringLiteral("Control Pad Arrow Keys"),
+        QStringLiteral("A ALT"),
+        QStringLiteral("B CTRL"),
+        QStringLiteral("Start Shift"),
+        QStringLiteral("Select TAB"),
+        QStringLiteral("Screenshot 0"),
+        QStringLiteral("Save state 1,2,3,4"),
+        QStringLiteral("Restore state 5,6,7,8"),
+    };
+    return lines.join(QLatin1Char('\r'));
+}
+
+SetupPanel::SetupPanel(MainWindow& window, const Services& services, QObject* parent)
+    : QObject(parent), m_window(window), m_tab(*window.kivuOptions()), m_services(services)
+{
+    connect(m_tab.ChooseKivu(), &QPushButton::clicked, this, &SetupPanel::chooseKivu);
+    connect(m_tab.CfgRTS(), &QPushButton::clicked, this, &SetupPanel::chooseRtsFolder);
+    connect(m_tab.CfgSAV(), &QPushButton::clicked, this, &SetupPanel::chooseSavFolder);
+    // valueChanged also fires when the settings load restores a tick, so the
+    // enabled states follow the restored values.
+    connect(m_tab.NoJoy(), &CheckBox::valueChanged, this, &SetupPanel::noJoystick);
+    connect(m_tab.TwoPMode(), &CheckBox::valueChanged, this, &SetupPanel::twoPlayerMode);
+    connect(m_tab.PrevBack(), &QPushButton::clicked, this, &SetupPanel::previewBackground);
+    connect(m_tab.File2(), &FileList::fileClicked, this, &SetupPanel::previewScreenshot);
+    connect(m_tab.File2(), &FileList::fileDoubleClicked, this, &SetupPanel::openScreenshot);
+    connect(m_tab.KVCommands(), &QPushButton::clicked, this, &SetupPanel::showKeyHelp);
+}
+
+void SetupPanel::chooseKivu()
+{
+    const QString folder =
+        BrowseForFolder(*m_services.folders, &m_window, QStringLiteral("Select the location of KIVU.EXE"));
+    if (folder.isEmpty()) {
+        m_services.messages->show(QStringLiteral("KIVU.EXE not found."), MessageStyle::Critical);
+    } else {
+        // The folder is not examined: the launch and the next start look for
+        // the program chosen in UseKivu there.
+        const bool saved = m_services.settings->write(Options, KivuPathKey, folder);
+        m_services.messages->show(QStringLiteral("Kivu files found in ") + folder, MessageStyle::Information);
+        if (!saved)
+            reportUnsaved(folder);
+    }
+    // Without a stored folder the emulator lives beside QEL, as at start-up.
+    const QString stored = m_services.settings->read(Options, KivuPathKey);
+    ShowKivuInfo(m_window, stored.isEmpty() ? m_services.applicationFolder : stored);
+}
+
+void SetupPanel::chooseRtsFolder()
+{
+    chooseFolder(QStringLiteral("Select the location for your RTS files"), RtsPathKey,
+                 QStringLiteral("RTS files saved in "), QStringLiteral("RTS folder not found."));
+}
+
+void SetupPanel::chooseSavFolder()
+{
+    chooseFolder(QStringLiteral("Select the location for your SAV files"), SavPathKey,
+                 QStringLiteral("SAV files saved in "), QStringLiteral("SAV folder not found."));
+}
+
+void SetupPanel::chooseFolder(const QString& title, const QString& key, const QString& chosenText,
+                              const QString& notChosenText)
+{
+    const QString folder = BrowseForFolder(*m_services.folders, &m_window, title);
+    if (folder.isEmpty()) {
+        m_services.messages->show(notChosenText, MessageStyle::Critical);
+        return;
+    }
+    const bool saved = m_services.settings->write(Options, key, folder);
+    m_services.messages->show(chosenText + folder, MessageStyle::Information);
+    if (!saved)
+        reportUnsaved(folder);
+}
+
+void SetupPanel::reportUnsaved(const QString& folder)
+{
+    m_services.messages->show(
+        QStringLiteral("The folder %1 could not be saved in %2. QEL keeps it only until it ends.")
+            .arg(folder, m_services.settings->filePath()),
+        MessageStyle::Critical, QStringLiteral("QEL (Error)"));
+}
+
+void SetupPanel::noJoystick(int value)
+{
+    // Only the enabled states change: the launch still reads the values.
+    const bool enabled = value != 1;
+    m_tab.TwoPMode()->setEnabled(enabled);
+    m_tab.TModes()->setEnabled(enabled);
+    m_tab.AutoFireA()->setEnabled(enabled);
+    m_tab.AutoFireB()->setEnabled(enabled);
+}
+
+void SetupPanel::twoPlayerMode(int value)
+{
+    m_tab.TModes()->setEnabled(value == 1);
+}
+
+void SetupPanel::previewBackground()
+{
+    const QString art = joinPath(m_services.applicationFolder, QStringLiteral("art"));
+    preview(joinPath(art, m_tab.BackBox()->text()));
+}
+
+void SetupPanel::previewScreenshot()
+{
+    const QString name = m_tab.File2()->fileName();
+    if (!name.isEmpty())
+        preview(joinPath(m_tab.File2()->path(), name));
+}
+
+void SetupPanel::openScreenshot()
+{
+    const QString name = m_tab.File2()->fileName();
+    if (name.isEmpty())
+        return;
+    // Handed to the desktop's viewer without waiting; its outcome is not ours to report.
+    m_services.desktop->openFile(joinPath(m_tab.File2()->path(), name));
+}
+
+void SetupPanel::showKeyHelp()
+{
+    m_services.messages->show(kivuKeyHelp(), MessageStyle::Ok);
+}
+
+void SetupPanel::preview(const QString& path)
+{
+    // Looked up as a name, not a pattern: a typed "*.gif" names no picture.
+    const QString found = fs::resolve(path);
+    if (found.isEmpty() || !QFileInfo(found).isFile())
+        return;
+    m_tab.Image1()->loadPicture(found);
+}
+
+} // namespace qel
