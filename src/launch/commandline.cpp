@@ -79,7 +79,7 @@ CommandLine splitCommandLine(const QString& text, const std::function<bool(const
                 ++from;
             return from;
         };
-        // When no extension names a file, the first word alone is the program.
+        // When no run of words names a file, the first word alone is the program.
         const qsizetype firstEnd = wordEnd(start);
         command.program = text.mid(start, firstEnd - start);
         restStart = firstEnd;

@@ -2,6 +2,7 @@
 
 #include "platform/filesystem.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -181,8 +182,12 @@ void SystemProcessRunner::runAndWait(const CommandLine& command)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     // The loop also ends when the whole program is quitting; the child then runs on by itself.
-    if (ended)
-        reap(pid);
+    if (!ended)
+        return;
+    reap(pid);
+    // Input held back during the wait is handled now, while the wait still counts, so that
+    // whatever ignores input during a wait (the tray icon) ignores this input too.
+    QCoreApplication::processEvents();
 }
 
 }  // namespace qel

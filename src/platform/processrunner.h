@@ -20,8 +20,8 @@ public:
     // cannot split it or add arguments.
     virtual void runWithLastArgument(const QString& commandHead, const QString& lastArgument) = 0;
 
-    // True while the program waits for a child. Input that the wait does not hold back by
-    // itself (tray icon clicks) is ignored meanwhile.
+    // True while the program waits for a child, and while the user input held back during
+    // the wait is handed out once the child has ended: the tray icon ignores clicks meanwhile.
     static bool isWaiting();
 };
 

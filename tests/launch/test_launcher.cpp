@@ -221,9 +221,9 @@ TEST_F(LauncherTest, TheRealEmulatorGetsItsArgumentsAndFolder)
     options.StereoBox = "Normal";
     options.BackBox = "my sky.gif";
     SystemProcessRunner real;
-    Launcher launcher(settings, real, messages, appFolder);
+    Launcher realLauncher(settings, real, messages, appFolder);
 
-    launcher.runGame(game, options);
+    realLauncher.runGame(game, options);
 
     const auto records = test::FakeKivuRecord::readAll(record);
     ASSERT_EQ(records.size(), 1);
@@ -247,13 +247,13 @@ TEST_F(LauncherTest, AHostileGamePathReachesTheEmulatorAsData)
     test::ScopedEnv env("QEL_FAKE_KIVU_RECORD", record.toLocal8Bit());
     const QString game = dir.write("roms/it's \"a\" game $(PWNED) ; PWNED & `PWNED` | PWNED \\\" -crc \".gb");
     SystemProcessRunner real;
-    Launcher launcher(settings, real, messages, appFolder);
+    Launcher realLauncher(settings, real, messages, appFolder);
 
-    launcher.runGame(game, optionsFor("KIVU.EXE"));
+    realLauncher.runGame(game, optionsFor("KIVU.EXE"));
 
     const auto records = test::FakeKivuRecord::readAll(record);
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0].program, kivu + "/KIVU.EXE");
     EXPECT_EQ(records[0].arguments, QStringList({"-gb", "-video", "0", "-volume", "0", game.toUpper()}));
-    EXPECT_EQ(launcher.commandText(), kivu + "/KIVU.EXE" + kTokens + "\"" + game.toUpper() + "\"");
+    EXPECT_EQ(realLauncher.commandText(), kivu + "/KIVU.EXE" + kTokens + "\"" + game.toUpper() + "\"");
 }
