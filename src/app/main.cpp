@@ -1,12 +1,63 @@
+#include "app/appresources.h"
+#include "app/frontend.h"
 #include "app/mainwindow.h"
+#include "app/program.h"
+#include "app/signalwatcher.h"
+#include "desktop/qttrayicon.h"
+#include "platform/appfolder.h"
+#include "platform/printservice.h"
+#include "platform/processrunner.h"
+#include "platform/qtdesktop.h"
+#include "settings/settingsstore.h"
 
 #include <QApplication>
+#include <QSessionManager>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    qel::loadResources();
     app.setApplicationName(QStringLiteral("QEL"));
-    qel::MainWindow window;
-    window.show();
+    // The splash closes before the main window loads, and in tray mode no
+    // window is shown at all: the program ends when the main window unloads.
+    app.setQuitOnLastWindowClosed(false);
+
+    qel::SignalWatcher signalWatcher;
+
+    qel::QtMessageBox messages;
+    qel::SystemProcessRunner processes;
+    qel::QtDesktopServices desktop;
+    qel::QtFolderPicker folders;
+    qel::QtPrintService printing;
+    qel::SettingsStore settings(qel::SettingsStore::defaultFilePath());
+    qel::QtTrayIcon tray;
+
+    qel::Services services;
+    services.messages = &messages;
+    services.processes = &processes;
+    services.desktop = &desktop;
+    services.folders = &folders;
+    services.settings = &settings;
+    services.applicationFolder = qel::applicationFolder();
+    services.tray = &tray;
+    services.printing = &printing;
+
+    qel::Program program(services, app.arguments().mid(1));
+    QObject::connect(&program, &qel::Program::frontendCreated, &program,
+                     [&messages](qel::Frontend* frontend) { messages.setOwner(&frontend->window()); });
+    QObject::connect(&program, &qel::Program::ended, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&signalWatcher, &qel::SignalWatcher::terminationRequested, &program,
+                     &qel::Program::requestEnd);
+#if QT_CONFIG(sessionmanager)
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &program,
+                     [&program](QSessionManager&) { program.requestEnd(); });
+#endif
+    // Whatever else ends the event loop, the main window still unloads the normal way.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &program, &qel::Program::requestEnd);
+
+    // Started from inside the event loop: showing a splash before it runs would process events
+    // early, and a request to end handled then would be lost when the loop starts.
+    QTimer::singleShot(0, &program, &qel::Program::start);
     return app.exec();
 }

@@ -1,0 +1,50 @@
+#include "app/program.h"
+
+#include "app/frontend.h"
+#include "app/splash.h"
+#include "app/startupcontroller.h"
+
+namespace qel {
+
+Program::Program(const Services& services, QStringList argumentsAfterProgram, QObject* parent)
+    : QObject(parent), m_services(services), m_arguments(std::move(argumentsAfterProgram))
+{
+}
+
+Program::~Program() = default;
+
+void Program::start()
+{
+    m_splash = std::make_unique<Splash>();
+    connect(m_splash.get(), &Splash::finished, this, &Program::loadMainWindow);
+    m_splash->show();
+}
+
+void Program::loadMainWindow()
+{
+    // The splash is still inside its own signal here.
+    m_splash.release()->deleteLater();
+    if (m_ended)
+        return;
+    m_frontend = std::make_unique<Frontend>(m_services);
+    connect(&m_frontend->startup(), &StartupController::ended, this, [this] {
+        m_ended = true;
+        emit ended();
+    });
+    emit frontendCreated(m_frontend.get());
+    m_frontend->startup().load(m_arguments);
+}
+
+void Program::requestEnd()
+{
+    if (m_ended)
+        return;
+    if (m_frontend) {
+        m_frontend->startup().unload();
+        return;
+    }
+    m_ended = true;
+    emit ended();
+}
+
+} // namespace qel

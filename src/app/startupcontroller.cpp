@@ -1,0 +1,90 @@
+#include "app/startupcontroller.h"
+
+#include "app/commandargument.h"
+#include "app/mainwindow.h"
+#include "app/startuperror.h"
+#include "desktop/traycontroller.h"
+#include "platform/messagebox.h"
+#include "reference/abouttab.h"
+#include "reference/productinfo.h"
+
+namespace qel {
+
+StartupController::StartupController(MainWindow& window, MessageBox& messages, TrayController& tray,
+                                     std::function<void(QString)> runGame, QObject* parent)
+    : QObject(parent), m_window(window), m_messages(messages), m_tray(tray), m_runGame(std::move(runGame))
+{
+    connect(m_window.CloseKivu(), &QPushButton::clicked, this, &StartupController::closeFromButton);
+    connect(m_window.mnuExit(), &QAction::triggered, this, &StartupController::closeFromButton);
+    connect(&m_window, &MainWindow::unloading, this, &StartupController::onUnloading);
+}
+
+void StartupController::runStep(const std::function<void()>& step)
+{
+    runStartupStep(m_messages, [this, &step] {
+        // A request to end (a signal, the session's end) may close the window while a step
+        // waits for a message box or the emulator; the steps after it find no window.
+        if (m_unloaded)
+            throw StartupError(StartupError::WindowClosed,
+                               QStringLiteral("The main window has been closed."));
+        step();
+    });
+}
+
+void StartupController::load(const QStringList& argumentsAfterProgram)
+{
+    AboutTab& about = *m_window.about();
+    runStep([&] { m_argument = commandArgument(argumentsAfterProgram); });
+    runStep([&] { requiredControl(about.AppTitle(), "AppTitle")->setText(product::title()); });
+    runStep([&] { requiredControl(about.VerLabel(), "VerLabel")->setText(product::versionText()); });
+    runStep([&] {
+        if (loadSettings)
+            loadSettings();
+    });
+    runStep([&] {
+        if (requiredControl(about.InTray(), "InTray")->value() == 0)
+            m_window.show();
+    });
+    runStep([&] {
+        if (requiredControl(about.InTray(), "InTray")->value() != 1)
+            return;
+        // Without a notification area the icon could never bring the window back.
+        if (m_tray.trayAvailable())
+            m_tray.AddTrayIcon();
+        else
+            m_window.show();
+    });
+    runStep([&] {
+        if (launchesAtStartup(m_argument))
+            m_runGame(QString(m_argument));
+    });
+}
+
+void StartupController::unload()
+{
+    if (!m_unloaded)
+        m_window.close();
+}
+
+void StartupController::closeFromButton()
+{
+    m_window.close();
+    // Asked again after the unload; the icon is already gone by then.
+    m_tray.RemoveTrayIcon();
+}
+
+void StartupController::onUnloading()
+{
+    // A window closed again (by a second request to end, say) is already unloaded.
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    if (m_window.about()->NoSave()->value() == 0 && saveSettings) {
+        // The icon is removed and the program ends whatever the save met; the user hears of it.
+        runStartupStep(m_messages, saveSettings);
+    }
+    m_tray.RemoveTrayIcon();
+    emit ended();
+}
+
+} // namespace qel

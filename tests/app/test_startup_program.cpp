@@ -1,0 +1,365 @@
+// The real program on a real X display: started with a game on its command line, ended by a
+// termination signal, it leaves its settings saved.
+#include "support/programs/fakekivu.h"
+#include "support/tempfolder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRect>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using qel::test::FakeKivuRecord;
+using qel::test::TempFolder;
+
+// A private X server on a display number it picks itself, stopped when the test ends.
+class XServer {
+public:
+    XServer()
+    {
+        // -displayfd: the server takes the first free display and writes its number to stdout.
+        m_process.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        if (!m_process.waitForStarted(10000))
+            return;
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray out;
+        while (!out.contains('\n') && timer.elapsed() < 20000 && m_process.state() == QProcess::Running) {
+            m_process.waitForReadyRead(500);
+            out += m_process.readAllStandardOutput();
+        }
+        if (out.contains('\n'))
+            m_display = QStringLiteral(":") + QString::fromLatin1(out.trimmed());
+    }
+    ~XServer()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
+
+// Runs a helper program on the display (the tray host, xdotool), and stops it at the end.
+class Helper {
+public:
+    Helper(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
+    {
+        m_process.setProcessEnvironment(env);
+        m_process.start(program, arguments);
+        m_process.waitForStarted(10000);
+    }
+    ~Helper()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess m_process;
+};
+
+// The keys every exit save writes to [Options].
+QStringList savedKeys()
+{
+    QStringList keys = {"CaptSW",    "BackRTS",  "CommandLine", "ManBox",    "UseKivu",  "VidBox",
+                        "BackBox",   "SoundBox", "StereoBox",   "VolSlider", "LastGame", "GBFormat",
+                        "LastDrive", "LastPath", "CRC",         "Delay",     "NoJoy",    "AutoFireA",
+                        "AutoFireB", "TwoPMode", "TModes",      "RTSDir",    "SAVDir",   "UseFav",
+                        "InTray",    "StartWin", "Cheat"};
+    for (int i = 1; i <= 5; ++i)
+        keys << QStringLiteral("COption%1").arg(i) << QStringLiteral("CheatCode%1").arg(i)
+             << QStringLiteral("GGDesc%1").arg(i);
+    for (int i = 1; i <= 7; ++i)
+        keys << QStringLiteral("Ext%1").arg(i);
+    return keys;
+}
+
+// Key=value lines of the [Options] section.
+QMap<QString, QString> optionsSection(const QString& iniFile)
+{
+    QFile file(iniFile);
+    QMap<QString, QString> values;
+    if (!file.open(QIODevice::ReadOnly))
+        return values;
+    bool inOptions = false;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith('[')) {
+            inOptions = line.compare("[Options]", Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (inOptions && eq > 0)
+            values.insert(line.left(eq), line.mid(eq + 1));
+    }
+    return values;
+}
+
+// The running processes of `program` whose parent is `parent`, from /proc.
+QList<qint64> childrenOf(qint64 parent, const QString& program)
+{
+    QList<qint64> children;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...: the name may hold blanks, so read after its closing parenthesis.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields[1].toLongLong() != parent || fields[0] == "Z")
+            continue;
+        QFile commandLine("/proc/" + entry + "/cmdline");
+        if (commandLine.open(QIODevice::ReadOnly) &&
+            QString::fromLocal8Bit(commandLine.readAll().split('\0').value(0)) == program)
+            children << pid;
+    }
+    return children;
+}
+
+class ProgramOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+            GTEST_SKIP() << "Xvfb is not installed";
+        m_x = std::make_unique<XServer>();
+        ASSERT_FALSE(m_x->display().isEmpty()) << "the X server did not start";
+
+        const QString kivu = home.filePath("KIVU.EXE");
+        QFile::copy(qel::test::fakeKivuPath(), kivu);
+        QFile::setPermissions(kivu, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        game = home.write("roms/tetris.gb", "ROM");
+        config.write("QEL/Kivu.ini", "[Options]\nUseKivu=KIVU.EXE\n");
+
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", m_x->display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("QEL_HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", config.path());
+        env.insert("XDG_CONFIG_DIRS", config.filePath("system")); // the autostart entry lands here
+        env.insert("QEL_SPLASH_MS", "200");
+        env.insert("QEL_FAKE_KIVU_RECORD", record());
+        env.remove("DBUS_SESSION_BUS_ADDRESS"); // no desktop's tray but the one a test starts
+        env.remove("WAYLAND_DISPLAY");
+    }
+
+    QString record() const { return home.filePath("kivu-record"); }
+    QString iniFile() const { return config.filePath("QEL/Kivu.ini"); }
+
+    void startProgram(const QStringList& arguments)
+    {
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(QEL_PROGRAM_PATH), arguments);
+        ASSERT_TRUE(program.waitForStarted(10000));
+        started = true;
+    }
+
+    QString xdotool(const QStringList& arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start("xdotool", arguments);
+        process.waitForFinished(10000);
+        return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
+    }
+
+    // The program's windows that are shown on the display (its main window, the tray icon, menus).
+    QStringList shownWindows()
+    {
+        return xdotool({"search", "--onlyvisible", "--class", "QEL"}).split('\n', Qt::SkipEmptyParts);
+    }
+
+    // Whether the main window is shown (its title starts with the product's name and copyright).
+    bool mainWindowShown()
+    {
+        return !xdotool({"search", "--onlyvisible", "--name", "^QEL \\(c\\)"}).isEmpty();
+    }
+
+    // A window's rectangle on the screen.
+    QRect geometryOf(const QString& window)
+    {
+        QMap<QString, int> values;
+        for (const QString& line : xdotool({"getwindowgeometry", "--shell", window}).split('\n')) {
+            const QStringList pair = line.split('=');
+            if (pair.size() == 2)
+                values.insert(pair[0], pair[1].toInt());
+        }
+        return QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
+    }
+
+    void clickAt(const QPoint& point, int button)
+    {
+        // Apart by more than the double-click time: a double click on the icon does nothing.
+        QTest::qWait(800);
+        xdotool({"mousemove", QString::number(point.x()), QString::number(point.y()), "click",
+                 QString::number(button)});
+    }
+
+    bool waitFor(const std::function<bool()>& condition, int ms = 20000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > ms || (started && program.state() == QProcess::NotRunning))
+                return condition();
+            QTest::qWait(100);
+        }
+        return true;
+    }
+
+    void endBySignal()
+    {
+        program.terminate(); // SIGTERM
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+
+    // Waits for the emulator the program starts, and notes it so that none is left behind.
+    bool waitForEmulator()
+    {
+        const qint64 pid = program.processId();
+        return waitFor([&] {
+            emulators = childrenOf(pid, home.filePath("KIVU.EXE"));
+            return !emulators.isEmpty();
+        });
+    }
+
+    void TearDown() override
+    {
+        for (qint64 pid : emulators)
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
+
+    TempFolder home;
+    TempFolder config;
+    QString game;
+    QProcessEnvironment env;
+    QProcess program;
+    bool started = false;
+    QList<qint64> emulators;
+
+private:
+    std::unique_ptr<XServer> m_x;
+};
+
+TEST_F(ProgramOnDisplay, LaunchesTheGameArgumentAndSavesTheSettingsWhenTerminated)
+{
+    startProgram({game});
+    ASSERT_TRUE(waitFor([&] { return !FakeKivuRecord::readAll(record()).isEmpty(); }))
+        << "the emulator never ran";
+    ASSERT_TRUE(waitFor([&] { return mainWindowShown(); }));
+
+    endBySignal();
+
+    const QList<FakeKivuRecord> runs = FakeKivuRecord::readAll(record());
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].arguments.value(runs[0].arguments.size() - 1), game.toUpper());
+    const QMap<QString, QString> saved = optionsSection(iniFile());
+    for (const QString& key : savedKeys())
+        EXPECT_TRUE(saved.contains(key)) << key.toStdString();
+    EXPECT_FALSE(saved.contains("NoSave"));
+    EXPECT_EQ(saved.value("UseKivu"), "KIVU.EXE");
+    EXPECT_EQ(saved.value("InTray"), "0");
+}
+
+TEST_F(ProgramOnDisplay, ATerminationWhileTheEmulatorRunsStillSaves)
+{
+    env.insert("QEL_FAKE_KIVU_SLEEP_MS", "30000");
+    startProgram({game});
+    ASSERT_TRUE(waitForEmulator()) << "the emulator never ran";
+
+    endBySignal();
+
+    const QMap<QString, QString> saved = optionsSection(iniFile());
+    for (const QString& key : savedKeys())
+        EXPECT_TRUE(saved.contains(key)) << key.toStdString();
+}
+
+TEST_F(ProgramOnDisplay, InTrayModeTheIconShowsAndHidesTheWindowAndItsMenuEndsTheProgram)
+{
+    if (QStandardPaths::findExecutable("trayer").isEmpty() ||
+        QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "trayer or xdotool is not installed";
+    config.write("QEL/Kivu.ini", "[Options]\nUseKivu=KIVU.EXE\nInTray=1\n");
+    Helper trayer("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "64"},
+                  env);
+    // The tray host must own the notification area before the program looks for one.
+    ASSERT_TRUE(waitFor([&] {
+        return !xdotool({"search", "--onlyvisible", "--class", "trayer"}).isEmpty();
+    }));
+
+    startProgram({});
+    // The icon is the program's only shown window.
+    ASSERT_TRUE(waitFor([&] { return shownWindows().size() == 1; }));
+    QTest::qWait(500);
+    ASSERT_FALSE(mainWindowShown());
+    const QPoint icon = geometryOf(shownWindows().value(0)).center();
+
+    clickAt(icon, 1);
+    EXPECT_TRUE(waitFor([&] { return mainWindowShown(); }, 5000));
+    clickAt(icon, 1);
+    EXPECT_TRUE(waitFor([&] { return !mainWindowShown(); }, 5000));
+
+    // The right button opens the menu beside the icon; its last item is "Exit".
+    const QStringList before = shownWindows();
+    clickAt(icon, 3);
+    QString menu;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QString& w : shownWindows())
+                if (!before.contains(w))
+                    menu = w;
+            return !menu.isEmpty();
+        },
+        5000));
+    const QRect menuRect = geometryOf(menu);
+    clickAt(QPoint(menuRect.center().x(), menuRect.top() + menuRect.height() * 3 / 4), 1);
+
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(optionsSection(iniFile()).value("InTray"), "1");
+    EXPECT_EQ(optionsSection(iniFile()).size(), savedKeys().size());
+}
+
+TEST_F(ProgramOnDisplay, InTrayModeWithoutATrayTheWindowIsShown)
+{
+    config.write("QEL/Kivu.ini", "[Options]\nUseKivu=KIVU.EXE\nInTray=1\n");
+    startProgram({});
+    EXPECT_TRUE(waitFor([&] { return mainWindowShown(); }));
+
+    endBySignal();
+    EXPECT_EQ(optionsSection(iniFile()).value("InTray"), "1");
+}
+
+} // namespace
