@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "app/appresources.h"
+
 #include "browser/romoptionstab.h"
 #include "cheats/cheatstab.h"
 #include "collection/gamestab.h"
@@ -18,6 +20,7 @@ namespace qel {
 
 QIcon applicationIcon()
 {
+    loadResources();
     return QIcon(QStringLiteral(":/qel/qel.png"));
 }
 

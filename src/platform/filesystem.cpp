@@ -148,7 +148,7 @@ QFileInfo firstMatch(const QString& pathOrPattern)
     const QString realFolder = resolve(folder);
     if (realFolder.isEmpty())
         return QFileInfo();
-    QDirIterator it(realFolder, QDir::Files | QDir::Hidden | QDir::System);
+    QDirIterator it(realFolder, QDir::Files);
     while (it.hasNext()) {
         it.next();
         if (wildcardMatch(it.fileName(), name))
@@ -169,7 +169,7 @@ QStringList matchingFiles(const QString& folder, const QString& patternList)
     if (realFolder.isEmpty())
         return names;
     const QStringList patterns = splitPatterns(patternList);
-    QDirIterator it(realFolder, QDir::Files | QDir::Hidden | QDir::System);
+    QDirIterator it(realFolder, QDir::Files);
     while (it.hasNext()) {
         it.next();
         const QString name = it.fileName();

@@ -26,14 +26,15 @@ QString resolve(const QString& path);
 QString resolveForWrite(const QString& path);
 
 // The existence test: `pathOrPattern` names at least one ordinary file (a
-// wildcard may stand in its last component). Folders do not count.
+// wildcard may stand in its last component). Folders do not count, and a
+// wildcard does not match hidden files.
 bool exists(const QString& pathOrPattern);
 
 // The first ordinary file that `pathOrPattern` names, or an empty info.
 QFileInfo firstMatch(const QString& pathOrPattern);
 
-// Names of the ordinary files in `folder` that match the `;`-separated
-// patterns, sorted without regard to case.
+// Names of the ordinary, not hidden files in `folder` that match the
+// `;`-separated patterns, sorted without regard to case.
 QStringList matchingFiles(const QString& folder, const QString& patternList);
 
 }  // namespace qel::fs

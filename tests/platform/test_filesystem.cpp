@@ -52,6 +52,7 @@ TEST(FileSystem, ListsMatchingOrdinaryFilesSorted)
     for (const char* name : {"b.GB", "a.gb", "c.sgb", "d.zip", "e.RTS"})
         dir.write(name);
     dir.mkdir("folder.gb");
+    dir.write(".hidden.gb");
     EXPECT_EQ(fs::matchingFiles(dir.path(), "*.GB;*.SGB"), QStringList({"a.gb", "b.GB", "c.sgb"}));
     EXPECT_EQ(fs::matchingFiles(dir.path() + "/missing", "*.*"), QStringList());
 }

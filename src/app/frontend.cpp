@@ -1,0 +1,98 @@
+#include "app/frontend.h"
+
+#include "app/mainwindow.h"
+#include "archive/archivecontroller.h"
+#include "app/startupcontroller.h"
+#include "desktop/traycontroller.h"
+#include "cheats/cheatpanel.h"
+#include "cheats/cheatstab.h"
+#include "favorites/favoriteslots.h"
+#include "launch/launcher.h"
+#include "launch/playactions.h"
+#include "browser/browsercontroller.h"
+#include "collection/collectionpanel.h"
+#include "collection/gamestab.h"
+#include "settings/settingspersistence.h"
+#include "settings/setuppanel.h"
+#include "reference/abouttab.h"
+#include "reference/referencecontroller.h"
+#include "settings/kivuoptionstab.h"
+#include "browser/romoptionstab.h"
+
+#include <QSlider>
+
+namespace qel {
+
+Frontend::Frontend(const Services& services, QObject* parent)
+    : QObject(parent), m_services(services), m_window(std::make_unique<MainWindow>())
+{
+    m_launcher = std::make_unique<Launcher>(*m_services.settings, *m_services.processes, *m_services.messages,
+                                            m_services.applicationFolder);
+    m_launcher->setCommandShownHandler([this](const QString& command) { m_window->KVCommand()->setText(command); });
+    m_browser = std::make_unique<BrowserController>(*m_window);
+    m_playActions = std::make_unique<PlayActions>(*m_window, *m_services.messages,
+                                                  [this](QString path) { runGame(std::move(path)); });
+    m_tray = std::make_unique<TrayController>(*m_window, m_services.tray);
+    m_startup = std::make_unique<StartupController>(*m_window, *m_services.messages, *m_tray,
+                                                    [this](QString path) { runGame(std::move(path)); });
+    m_collection = std::make_unique<CollectionPanel>(*m_window->games(), *m_services.messages, *m_services.desktop,
+                                                     m_services.applicationFolder);
+    m_persistence = std::make_unique<SettingsPersistence>(*m_window, m_services);
+    m_cheatPanel = std::make_unique<CheatPanel>(*m_window->cheats());
+    m_setupPanel = std::make_unique<SetupPanel>(*m_window, m_services);
+    m_reference = std::make_unique<ReferenceController>(*m_window, m_services);
+    m_archive = std::make_unique<ArchiveController>(*m_window, m_services);
+    m_favoriteSlots = std::make_unique<FavoriteSlots>(*m_window, *m_services.messages, *m_services.settings,
+                                                      [this](const QString& path) { runGame(path); });
+    m_startup->loadSettings = [this] { loadSettings(); };
+    m_startup->saveSettings = [this] { saveSettings(); };
+}
+
+Frontend::~Frontend() = default;
+
+LaunchOptions Frontend::launchOptions() const
+{
+    const KivuOptionsTab& k = *m_window->kivuOptions();
+    const CheatsTab& c = *m_window->cheats();
+    LaunchOptions o;
+    o.GBFormat = m_window->romOptions()->GBFormat()->text();
+    o.VidBox = k.VidBox()->text();
+    o.SoundBox = k.SoundBox()->text();
+    o.StereoBox = k.StereoBox()->text();
+    o.VolSlider = k.VolSlider()->value();
+    o.CRC = k.CRC()->value() == 1;
+    o.Delay = k.Delay()->value() == 1;
+    o.AutoFireA = k.AutoFireA()->value() == 1;
+    o.AutoFireB = k.AutoFireB()->value() == 1;
+    o.CaptSW = k.CaptSW()->value() == 1;
+    o.TwoPMode = k.TwoPMode()->value() == 1;
+    o.NoJoy = k.NoJoy()->value() == 1;
+    o.TModes = k.TModes()->text();
+    o.BackBox = k.BackBox()->text();
+    o.UseKivu = k.UseKivu()->text();
+    o.DoCheat = c.DoCheat()->value() == 1;
+    for (int i = 1; i <= 6; ++i)
+        o.COption[i] = c.COption(i)->value() == 1;
+    for (int i = 1; i <= 5; ++i)
+        o.CheatCode[i] = c.CheatCode(i)->text();
+    o.GGCombo = c.GGCombo()->text();
+    o.BackRTS = m_window->about()->BackRTS()->value() == 1;
+    return o;
+}
+
+void Frontend::runGame(QString gamePath)
+{
+    m_launcher->runGame(std::move(gamePath), launchOptions());
+}
+
+void Frontend::loadSettings()
+{
+    throwSettingsProblems(m_persistence->LoadSettings());
+}
+
+void Frontend::saveSettings()
+{
+    m_persistence->SaveSettings();
+}
+
+}  // namespace qel

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/services.h"
+#include "launch/launchoptions.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace qel {
+
+class ArchiveController;
+class BrowserController;
+class CheatPanel;
+class FavoriteSlots;
+class CollectionPanel;
+class Launcher;
+class MainWindow;
+class PlayActions;
+class ReferenceController;
+class SettingsPersistence;
+class SetupPanel;
+class StartupController;
+class TrayController;
+
+// The front end: the main window, the launch and every subsystem's handlers,
+// wired together. The window's controls are the program's state; the
+// subsystems read and write them through the tabs.
+class Frontend : public QObject {
+    Q_OBJECT
+public:
+    explicit Frontend(const Services& services, QObject* parent = nullptr);
+    ~Frontend() override;
+
+    MainWindow& window() const { return *m_window; }
+    const Services& services() const { return m_services; }
+    Launcher& launcher() const { return *m_launcher; }
+    BrowserController& browser() const { return *m_browser; }
+    PlayActions& playActions() const { return *m_playActions; }
+    StartupController& startup() const { return *m_startup; }
+    TrayController& tray() const { return *m_tray; }
+
+    // A snapshot of the controls the launch reads.
+    LaunchOptions launchOptions() const;
+    // RunGame: composes the emulator's command line from the controls and runs
+    // it, returning when the emulator has exited. `gamePath` is a copy.
+    void runGame(QString gamePath);
+
+    // LoadSettings: restores the settings and fills the lists from disk. Values
+    // that could not be applied are skipped and then reported together as one
+    // StartupError (the start-up error handler shows it).
+    void loadSettings();
+    // SaveSettings: the exit save, Run entry first.
+    void saveSettings();
+    SettingsPersistence& settingsPersistence() const { return *m_persistence; }
+    CollectionPanel& collection() const { return *m_collection; }
+
+private:
+    Services m_services;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<Launcher> m_launcher;
+    std::unique_ptr<BrowserController> m_browser;
+    std::unique_ptr<PlayActions> m_playActions;
+    std::unique_ptr<TrayController> m_tray;
+    std::unique_ptr<StartupController> m_startup;
+    std::unique_ptr<CollectionPanel> m_collection;
+    std::unique_ptr<SettingsPersistence> m_persistence;
+    std::unique_ptr<CheatPanel> m_cheatPanel;
+    std::unique_ptr<FavoriteSlots> m_favoriteSlots;
+    std::unique_ptr<SetupPanel> m_setupPanel;
+    std::unique_ptr<ReferenceController> m_reference;
+    std::unique_ptr<ArchiveController> m_archive;
+};
+
+}  // namespace qel

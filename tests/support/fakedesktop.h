@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/desktopservices.h"
+#include "platform/folderpicker.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+namespace qel::test {
+
+// Records the links and files handed to the desktop.
+class FakeDesktop : public DesktopServices {
+public:
+    bool openUrl(const QUrl& url) override;
+    bool openFile(const QString& path) override;
+    QList<QUrl> urls;
+    QStringList files;
+};
+
+// Answers with the folders queued by the test (the empty text: cancelled).
+class FakeFolderPicker : public FolderPicker {
+public:
+    QString pickFolder(QWidget* owner, const QString& title) override;
+    void answerNext(const QString& folder) { m_answers << folder; }
+    QStringList titles;
+
+private:
+    QStringList m_answers;
+};
+
+}  // namespace qel::test

@@ -1,0 +1,27 @@
+#include "support/frontendfixture.h"
+
+namespace qel::test {
+
+FrontendFixture::FrontendFixture() : settings(app.filePath("config/QEL/Kivu.ini")) {}
+
+Services FrontendFixture::services()
+{
+    Services s;
+    s.messages = &messages;
+    s.processes = &processes;
+    s.desktop = &desktop;
+    s.folders = &folders;
+    s.settings = &settings;
+    s.applicationFolder = app.path();
+    s.tray = &tray;
+    s.printing = &printing;
+    return s;
+}
+
+Frontend& FrontendFixture::start()
+{
+    m_frontend = std::make_unique<Frontend>(services());
+    return *m_frontend;
+}
+
+}  // namespace qel::test
