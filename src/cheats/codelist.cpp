@@ -2,6 +2,7 @@
 
 #include "platform/appfolder.h"
 #include "platform/filesystem.h"
+#include "platform/textlines.h"
 
 #include <QFile>
 
@@ -15,19 +16,10 @@ QString codeListMissingText()
 QStringList codeListEntries(QByteArrayView content)
 {
     QStringList entries;
-    qsizetype start = 0;
-    const qsizetype size = content.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = content[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        entries << QString::fromLocal8Bit(content.sliced(start, i - start));
-        if (c == '\r' && i + 1 < size && content[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < size)
-        entries << QString::fromLocal8Bit(content.sliced(start));
+    const QList<QByteArray> lines = splitTextLines(content);
+    entries.reserve(lines.size());
+    for (const QByteArray& line : lines)
+        entries << QString::fromLocal8Bit(line);
     return entries;
 }
 

@@ -1,6 +1,7 @@
 #include "collection/collectionrules.h"
 
 #include "platform/appfolder.h"
+#include "platform/textlines.h"
 
 #include <QStringDecoder>
 
@@ -10,21 +11,7 @@ namespace qel::collection {
 
 QList<QByteArray> splitLines(QByteArrayView content)
 {
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    const qsizetype size = content.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = content[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines << content.sliced(start, i - start).toByteArray();
-        if (c == '\r' && i + 1 < size && content[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < size)
-        lines << content.sliced(start).toByteArray();
-    return lines;
+    return splitTextLines(content);
 }
 
 bool isOwnedLine(QByteArrayView line)

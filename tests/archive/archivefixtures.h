@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/printers.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -66,8 +68,3 @@ private:
 
 } // namespace qel::test
 
-// Readable failure messages for names and lists of names.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}

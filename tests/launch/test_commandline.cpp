@@ -1,6 +1,6 @@
 #include "launch/commandline.h"
 
-#include "printers.h"
+#include "support/printers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "launchfixture.h"
 #include "platform/processrunner.h"
-#include "printers.h"
+#include "support/printers.h"
 #include "settings/settingsstore.h"
 #include "support/fakemessagebox.h"
 #include "support/fakeprocessrunner.h"

@@ -1,7 +1,7 @@
 #include "platform/processrunner.h"
 
 #include "launchfixture.h"
-#include "printers.h"
+#include "support/printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "printers.h"
+#include "support/printers.h"
 #include "reference/manualfile.h"
 #include "support/tempfolder.h"
 

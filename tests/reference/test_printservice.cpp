@@ -1,6 +1,6 @@
 #include "pdftext.h"
 #include "platform/printservice.h"
-#include "printers.h"
+#include "support/printers.h"
 #include "support/tempfolder.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "browser/filelist.h"
 #include "pdftext.h"
 #include "platform/printservice.h"
-#include "printers.h"
+#include "support/printers.h"
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
 #include "reference/productinfo.h"
