@@ -1,0 +1,243 @@
+// Start-up to a usable window and the idle memory of the real QEL program, against a bare Qt window
+// started the same way in the same run. Both run on the offscreen platform (or the one named by
+// QT_QPA_PLATFORM), with the splash time set to zero, and say "shown" once their window has painted
+// and the event loop is idle again (QEL_EXIT_WHEN_SHOWN); the time is taken up to that line.
+#include "settings/settingsstore.h"
+#include "support/tempfolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace qel;
+
+constexpr int RomCount = 40000;
+constexpr int OtherCount = 10000;
+
+// An application folder, a 50,000-file ROM folder and two settings homes: one that starts from
+// nothing and one whose last folder is the big ROM folder.
+struct World {
+    test::TempFolder dir;
+    QString app = dir.mkdir("app");
+    QString autostart = dir.mkdir("autostart");
+    QString plainHome = dir.mkdir("plain");
+    QString bigHome = dir.mkdir("big");
+    QString big = dir.mkdir("roms/Big");
+
+    World()
+    {
+        // Mixed-case ROMs of every kind, with save states, screenshots and archives among them.
+        const char* romEndings[] = {".GB", ".gb", ".Gbc", ".SGB", ".cgb"};
+        const char* otherEndings[] = {".RTS", ".rt1", ".JPG", ".zip"};
+        for (int i = 0; i < RomCount; ++i)
+            QFile(big + QString::asprintf("/Game %05d", i) + romEndings[i % 5]).open(QIODevice::WriteOnly);
+        for (int i = 0; i < OtherCount; ++i)
+            QFile(big + QString::asprintf("/Game %05d", i * 4) + otherEndings[i % 4])
+                .open(QIODevice::WriteOnly);
+        dir.mkdir("big/QEL");
+        SettingsStore settings(bigHome + "/QEL/Kivu.ini");
+        settings.write("Options", "LastPath", big);
+    }
+
+    QProcessEnvironment environment(const QString& configHome, int exitDelayMs) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (env.value("QT_QPA_PLATFORM").isEmpty())
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QEL_SPLASH_MS", "0");
+        env.insert("QEL_EXIT_WHEN_SHOWN", QString::number(exitDelayMs));
+        env.insert("QEL_HOME", app);
+        env.insert("XDG_CONFIG_HOME", configHome);
+        env.insert("XDG_CONFIG_DIRS", autostart);
+        return env;
+    }
+};
+
+World* g_world = nullptr;
+
+struct Memory {
+    long peakKb = -1;
+    long residentKb = -1;
+};
+
+Memory memoryOf(qint64 pid)
+{
+    Memory memory;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            memory.peakKb = std::stol(line.substr(6));
+        else if (line.rfind("VmRSS:", 0) == 0)
+            memory.residentKb = std::stol(line.substr(6));
+    }
+    return memory;
+}
+
+// Starts `program`, waits for its "shown" line and returns the seconds that took; `whileIdle` runs
+// while the program sits idle with its window shown. Returns a negative time on failure.
+template <typename F>
+double runUntilShown(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                     F&& whileIdle)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    QByteArray out;
+    while (!out.contains("shown\n") && process.waitForReadyRead(30000))
+        out += process.readAllStandardOutput();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (!out.contains("shown\n")) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    whileIdle(process.processId());
+    process.waitForFinished(30000);
+    return seconds;
+}
+
+void timeStartUp(benchmark::State& state, const QString& program, const QString& configHome,
+                 const QStringList& arguments = {})
+{
+    for (auto _ : state) {
+        const double seconds =
+            runUntilShown(program, arguments, g_world->environment(configHome, 0), [](qint64) {});
+        if (seconds < 0) {
+            state.SkipWithError("the program did not show its window");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void BM_BareWindowShown(benchmark::State& state)
+{
+    timeStartUp(state, BARE_PROGRAM, g_world->plainHome);
+}
+
+// The same with one label: the fonts are loaded as in any window that shows text.
+void BM_BareWindowWithTextShown(benchmark::State& state)
+{
+    timeStartUp(state, BARE_PROGRAM, g_world->plainHome, {"--text"});
+}
+
+void BM_QelWindowShown(benchmark::State& state)
+{
+    timeStartUp(state, QEL_PROGRAM, g_world->plainHome);
+}
+
+void BM_QelWindowShownBigFolder(benchmark::State& state)
+{
+    timeStartUp(state, QEL_PROGRAM, g_world->bigHome);
+}
+
+#define QEL_BENCH(fn)                                                                                        \
+    BENCHMARK(fn)                                                                                            \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->UseManualTime()                                                                                    \
+        ->Iterations(3)                                                                                      \
+        ->Repetitions(5)                                                                                     \
+        ->ReportAggregatesOnly(true)
+
+QEL_BENCH(BM_BareWindowShown);
+QEL_BENCH(BM_BareWindowWithTextShown);
+QEL_BENCH(BM_QelWindowShown);
+QEL_BENCH(BM_QelWindowShownBigFolder);
+
+// The median over a few runs of the memory a program holds once it sits idle with its window shown.
+Memory idleMemory(const QString& program, const QString& configHome)
+{
+    std::vector<long> peaks;
+    std::vector<long> residents;
+    for (int run = 0; run < 3; ++run) {
+        Memory memory;
+        runUntilShown(program, {}, g_world->environment(configHome, 800), [&memory](qint64 pid) {
+            QThread::msleep(400);
+            memory = memoryOf(pid);
+        });
+        if (memory.peakKb < 0)
+            return {};
+        peaks.push_back(memory.peakKb);
+        residents.push_back(memory.residentKb);
+    }
+    std::sort(peaks.begin(), peaks.end());
+    std::sort(residents.begin(), residents.end());
+    return {peaks[peaks.size() / 2], residents[residents.size() / 2]};
+}
+
+// Prints as usual and keeps each benchmark's median time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_perIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+
+    void printRatio(const std::string& name, const std::string& baseline) const
+    {
+        const auto a = m_perIteration.find(name);
+        const auto b = m_perIteration.find(baseline);
+        if (a == m_perIteration.end() || b == m_perIteration.end() || b->second <= 0)
+            return;
+        std::printf("%s / %s = %.3f\n", name.c_str(), baseline.c_str(), a->second / b->second);
+    }
+
+private:
+    std::map<std::string, double> m_perIteration;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    World world;
+    g_world = &world;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("BM_QelWindowShown", "BM_BareWindowShown");
+    reporter.printRatio("BM_QelWindowShownBigFolder", "BM_BareWindowShown");
+    reporter.printRatio("BM_QelWindowShown", "BM_BareWindowWithTextShown");
+    reporter.printRatio("BM_BareWindowWithTextShown", "BM_BareWindowShown");
+
+    const Memory bare = idleMemory(BARE_PROGRAM, world.plainHome);
+    const Memory qel = idleMemory(QEL_PROGRAM, world.plainHome);
+    const Memory qelBig = idleMemory(QEL_PROGRAM, world.bigHome);
+    std::printf("idle memory, kB (VmHWM peak / VmRSS): bare Qt window %ld / %ld, QEL %ld / %ld, "
+                "QEL showing the 50,000-file folder %ld / %ld\n",
+                bare.peakKb, bare.residentKb, qel.peakKb, qel.residentKb, qelBig.peakKb, qelBig.residentKb);
+    if (bare.peakKb > 0 && qelBig.peakKb > 0)
+        std::printf("peak memory QEL with the 50,000-file folder / bare Qt window = %.3f\n",
+                    double(qelBig.peakKb) / double(bare.peakKb));
+    if (bare.peakKb > 0 && qel.peakKb > 0)
+        std::printf("peak memory QEL / bare Qt window = %.3f\n", double(qel.peakKb) / double(bare.peakKb));
+    g_world = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}
