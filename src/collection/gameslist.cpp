@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace qel {
 
@@ -19,6 +21,49 @@ const QString ListName = QStringLiteral("GAMES.LST");
 const QString NewName = QStringLiteral("GAMES.NEW");
 const QString ErrorTitle = QStringLiteral("QEL (Error)");
 const QString InformationTitle = QStringLiteral("QEL (Information)");
+
+// A text folded the way a case-blind comparison folds it, one code point at a time: comparing the
+// folded texts gives the case-blind order without folding on every comparison.
+QString foldedKey(const QString& text)
+{
+    // Simple case folding keeps every character in its plane, so the key has the text's length.
+    QString key = text;
+    QChar* const end = key.data() + key.size();
+    for (QChar* p = key.data(); p != end; ++p) {
+        if (p->isHighSurrogate() && p + 1 != end && p[1].isLowSurrogate()) {
+            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(p[0], p[1]));
+            p[0] = QChar(QChar::highSurrogate(folded));
+            p[1] = QChar(QChar::lowSurrogate(folded));
+            ++p;
+        } else {
+            *p = p->toCaseFolded();
+        }
+    }
+    return key;
+}
+
+// The checklist's order (collection::itemLess) for a whole list, with each text folded once.
+QList<CollectionItem> sortedByFoldedText(QList<CollectionItem> items)
+{
+    struct Keyed {
+        QString folded;
+        qsizetype index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        keyed.push_back({foldedKey(items[i].text), i});
+    std::stable_sort(keyed.begin(), keyed.end(), [&items](const Keyed& a, const Keyed& b) {
+        if (a.folded != b.folded)
+            return a.folded < b.folded;
+        return collection::itemLess(items[a.index], items[b.index]);
+    });
+    QList<CollectionItem> sorted;
+    sorted.reserve(items.size());
+    for (const Keyed& k : keyed)
+        sorted << std::move(items[k.index]);
+    return sorted;
+}
 
 GamesList::UpdateResult failure(const QString& text)
 {
@@ -93,7 +138,7 @@ GamesList::LoadResult GamesList::load() const
     result.items.reserve(lines.size());
     for (const QByteArray& line : lines)
         result.items << collection::makeItem(line);
-    result.items = collection::sortedItems(std::move(result.items));
+    result.items = sortedByFoldedText(std::move(result.items));
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "collection/gameslist.h"
 
+#include "collection/collectionrules.h"
+
 #include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +55,39 @@ TEST(GamesList, LoadReadsEveryLineSortedAndTicksTheOwnedOnes)
     EXPECT_EQ(texts(loaded.items),
               QStringList({"", "* Tetris", "*Metroid II", "Alleyway", "kirby", "Zelda"}));
     EXPECT_EQ(ticks(loaded.items), QList<bool>({false, true, true, false, false, false}));
+}
+
+TEST(GamesList, LoadOrdersLettersOfEveryCaseAndScriptLikeTheChecklistDoes)
+{
+    // Case variants, accents, Greek final sigma, sharp s and a letter outside the basic plane.
+    const QStringList lines = {"\u00c9clair",
+                               "eclair",
+                               "ECLAIR",
+                               "\u00e9clair",
+                               "\u03a3\u03bf\u03c6\u03af\u03b1",
+                               "\u03c3\u03bf\u03c6\u03af\u03b1",
+                               "Stra\u00dfe",
+                               "STRASSE",
+                               "\U00010400 Deseret",
+                               "\U00010428 deseret",
+                               "B",
+                               "b",
+                               "a",
+                               "A",
+                               "ab",
+                               "Ab",
+                               "aB",
+                               "* b",
+                               "*B"};
+    QByteArray content;
+    QList<CollectionItem> expected;
+    for (const QString& line : lines) {
+        content += line.toUtf8() + "\r\n";
+        expected << collection::makeItem(line.toUtf8());
+    }
+    TempFolder app;
+    app.write("GAMES.LST", content);
+    EXPECT_EQ(texts(GamesList(app.path()).load().items), texts(collection::sortedItems(expected)));
 }
 
 TEST(GamesList, LoadFindsTheListWhateverTheCaseOfItsName)
