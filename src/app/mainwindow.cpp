@@ -68,7 +68,10 @@ MainWindow::MainWindow(QWidget* parent)
     // A generous fixed size that keeps every tab readable with the desktop's fonts.
     m_ssTab1->setMinimumSize(m_ssTab1->fontMetrics().averageCharWidth() * 100,
                              m_ssTab1->fontMetrics().height() * 27);
+    // Close comes first (it holds the focus at start), then the tabs and the shown tab's controls,
+    // then the row below the tabs, the command line before Close.
     setTabOrder(m_closeKivu, m_ssTab1);
+    setTabOrder(m_clearGame, m_kvCommand);
 }
 
 MainWindow::~MainWindow() = default;

@@ -31,9 +31,9 @@ RomOptionsTab::RomOptionsTab(QWidget* parent) : QWidget(parent)
     }
     OptionButton::makeGroup(group);
     m_toZip = named(new QPushButton("Convert xx to ZIP"), "ToZip");
-    m_fromZip = named(new QPushButton("Convert ZIP to xx"), "FromZip");
+    m_fromZip = named(new QPushButton("Convert &ZIP to xx"), "FromZip");
     m_fromZip->setEnabled(false);
-    m_renameRom = named(new QPushButton("Rename (RomTally)"), "RenameRom");
+    m_renameRom = named(new QPushButton("Re&name (RomTally)"), "RenameRom");
     m_text1 = named(new TextBox("Game Name"), "Text1", "Game path");
     m_text2 = named(new TextBox("File Size"), "Text2", "File size");
     m_text3 = named(new TextBox("Date and Time"), "Text3", "Date and time");

@@ -51,6 +51,9 @@ CheatsTab::CheatsTab(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_cheatFrame, 1);
     m_cheatFrame->installEventFilter(this);
     m_cOption[0]->raise();
+    // The first code's check box is not in the frame; Tab still reaches it in its row.
+    setTabOrder(m_doCheat, m_cOption[0]);
+    setTabOrder(m_cOption[0], m_cheatCode[0]);
 }
 
 void CheatsTab::placeFirstOption()

@@ -12,10 +12,10 @@ GamesTab::GamesTab(QWidget* parent) : QWidget(parent)
     m_list1 = named(new QListWidget, "List1", "Games in the collection");
     m_list1->setSortingEnabled(true);
     m_list1->setUniformItemSizes(true);
-    m_loadInv = named(new QPushButton("&Load"), "LoadInv", "Load");
+    m_loadInv = named(new QPushButton("Loa&d"), "LoadInv", "Load");
     m_saveInv = named(new QPushButton("&Update"), "SaveInv", "Update");
     m_editInv = named(new QPushButton("&Edit"), "EditInv", "Edit");
-    m_printInv = named(new QPushButton("&Print"), "PrintInv", "Print");
+    m_printInv = named(new QPushButton("P&rint"), "PrintInv", "Print");
     m_printInv->setEnabled(false);
     m_sortInv = named(new QPushButton("&Sort"), "SortInv", "Sort");
     m_refInv = named(new QPushButton("Re&fresh"), "RefInv", "Refresh");

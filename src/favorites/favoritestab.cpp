@@ -25,7 +25,7 @@ FavoritesTab::FavoritesTab(QWidget* parent) : QWidget(parent)
     }
     OptionButton::makeGroup(group);
     m_updateFav = named(new QPushButton("&Update"), "UpdateFav", "Update");
-    m_loadFav = named(new QPushButton("&Load"), "LoadFav", "Load");
+    m_loadFav = named(new QPushButton("Loa&d"), "LoadFav", "Load");
     m_noFav = named(new QPushButton("&Remove"), "NoFav", "Remove");
     grid->addWidget(m_updateFav, 0, 2);
     grid->addWidget(m_loadFav, 1, 2);

@@ -10,7 +10,7 @@ namespace qel {
 ManualsTab::ManualsTab(QWidget* parent) : QWidget(parent)
 {
     m_frame7 = named(new Frame(tr("Manuals")), "Frame7");
-    m_printMan = named(new QPushButton("&Print"), "PrintMan", "Print");
+    m_printMan = named(new QPushButton("P&rint"), "PrintMan", "Print");
     m_viewMan = named(new QPushButton("&View"), "ViewMan", "View");
     m_manBox = named(new ComboBox("Manuals", {"None"}), "ManBox", "Manual");
     m_richTextBox1 = named(new QTextEdit, "RichTextBox1", "Manual text");

@@ -1,0 +1,264 @@
+"""Runs the real QEL program on a private X display, from an application folder laid out like a
+user's, and offers what a test needs to drive it like a person: windows, keys, clicks, screenshots,
+the emulator's record and the settings file. Everything started here is stopped on leaving the
+`with` block, also when a test fails or is ended by a signal."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+SKIP = 77  # CTest's SKIP_RETURN_CODE for the suite
+
+
+class Skip(Exception):
+    pass
+
+
+def wait_for(condition, timeout=20.0, interval=0.1):
+    """Polls `condition` until it returns something true or the time is up; returns its last value."""
+    end = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value or time.monotonic() > end:
+            return value
+        time.sleep(interval)
+
+
+def _raise_on_signal(signum, _frame):
+    raise SystemExit(128 + signum)
+
+
+def run_test(body):
+    """Runs a test body: exit status 0 on success, 1 on a failed check, SKIP when a tool is missing."""
+    signal.signal(signal.SIGTERM, _raise_on_signal)
+    signal.signal(signal.SIGINT, _raise_on_signal)
+    try:
+        body()
+    except Skip as reason:
+        print("SKIPPED:", reason)
+        raise SystemExit(SKIP)
+    except AssertionError as failure:
+        print("FAILED:", failure)
+        raise SystemExit(1)
+    print("PASSED")
+
+
+def require(*tools):
+    for tool in tools:
+        if shutil.which(tool) is None:
+            raise Skip(tool + " is not installed")
+
+
+def read_fake_kivu_record(path):
+    """Each start of the fake emulator: (program, folder, input, arguments), oldest first."""
+    try:
+        with open(path, "rb") as f:
+            fields = f.read().split(b"\0")[:-1]
+    except FileNotFoundError:
+        return []
+    runs, i = [], 0
+    while i + 4 <= len(fields):
+        program, folder, given = (x.decode() for x in fields[i:i + 3])
+        count = int(fields[i + 3])
+        arguments = [x.decode() for x in fields[i + 4:i + 4 + count]]
+        runs.append((program, folder, given, arguments))
+        i += 4 + count
+    return runs
+
+
+def read_ini(path):
+    """The settings file as {section: {key: value}}, keys as written."""
+    sections, current = {}, None
+    try:
+        with open(path, encoding="latin-1") as f:
+            lines = f.read().splitlines()
+    except FileNotFoundError:
+        return sections
+    for line in lines:
+        line = line.strip()
+        if line.startswith("["):
+            current = sections.setdefault(line.strip("[]"), {})
+        elif "=" in line and current is not None:
+            key, value = line.split("=", 1)
+            current[key] = value
+    return sections
+
+
+class Session:
+    """One private X server with the program's folders; `start()` runs the program on it."""
+
+    def __init__(self, program, fake_kivu, fake_romtally=None, scale=None, accessibility=False,
+                 screen="1280x1024x24"):
+        require("Xvfb", "xdotool")
+        self.program = program
+        self.fake_kivu = fake_kivu
+        self.fake_romtally = fake_romtally or os.environ.get("QEL_E2E_FAKE_ROMTALLY")
+        self.scale = scale
+        self.accessibility = accessibility
+        self.screen = screen
+        self.process = None
+        self.helpers = []
+        self.xvfb = None
+        self.root = tempfile.mkdtemp(prefix="qel-e2e-")
+        self.home = os.path.join(self.root, "app")
+        self.config = os.path.join(self.root, "config")
+        self.roms = os.path.join(self.root, "Games", "Game Boy")
+        self.record = os.path.join(self.root, "kivu-record")
+        self.runtime = os.path.join(self.root, "runtime")
+        os.mkdir(self.runtime, 0o700)
+
+    # -- the user's folders ---------------------------------------------------------------------
+
+    def write(self, relative, data, base=None):
+        path = os.path.join(base or self.home, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data if isinstance(data, bytes) else data.encode("latin-1"))
+        return path
+
+    def lay_out(self, options=None):
+        """An application folder with the emulator, the lister and the data files, a ROM folder with
+        names in mixed case, and a settings file that points at both."""
+        os.makedirs(self.home)
+        kivu = os.path.join(self.home, "KIVU.EXE")
+        shutil.copy(self.fake_kivu, kivu)
+        os.chmod(kivu, 0o755)
+        if self.fake_romtally:
+            shutil.copy(self.fake_romtally, os.path.join(self.home, "ROMTALLY.EXE"))
+            os.chmod(os.path.join(self.home, "ROMTALLY.EXE"), 0o755)
+        self.write("codes.txt", "Tetris,00A-17B-C49,Always long bar\r\nAlleyway,01B-28C,Extra paddles\r\n")
+        self.write("GAMES.LST", "Alleyway\r\n* Tetris\r\nKirby's Dream Land\r\n")
+        self.write("manuals/Tetris.txt", "TETRIS\r\n\r\nFit the falling pieces together.\r\n")
+        self.write("art/Bricks.gif", _tiny_gif())
+        self.write("BOXART/Tetris.jpg", b"not a picture")
+        for name in ("Tetris.gb", "alleyway.GB", "Kirby's Dream Land.gb", "Pokemon Yellow.gbc",
+                     "SGB Pack.sgb", "Tetris.rts"):
+            self.write(name, b"ROM", base=self.roms)
+        drive = subprocess.run(["df", "--output=target", self.roms], capture_output=True,
+                               text=True).stdout.split()[-1]
+        settings = {"KivuPath": self.home, "UseKivu": "KIVU.EXE", "LastDrive": drive,
+                    "LastPath": self.roms}
+        settings.update(options or {})
+        self.write("QEL/Kivu.ini", "[Options]\r\n" +
+                   "".join("%s=%s\r\n" % item for item in settings.items()), base=self.config)
+
+    @property
+    def ini(self):
+        return os.path.join(self.config, "QEL", "Kivu.ini")
+
+    def kivu_runs(self):
+        return read_fake_kivu_record(self.record)
+
+    # -- processes ------------------------------------------------------------------------------
+
+    def __enter__(self):
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", self.screen,
+                                      "-nolisten", "tcp"], stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL)
+        number = self.xvfb.stdout.readline().decode().strip()
+        if not number:
+            self.__exit__(None, None, None)
+            raise AssertionError("the X server did not start")
+        self.env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_QPA_PLATFORM", "QT_QPA_FONTDIR"):
+            self.env.pop(name, None)
+        if not self.accessibility:
+            # No desktop's tray or accessibility bus but what the test starts itself.
+            self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        else:
+            self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+            self.env["QT_ACCESSIBILITY"] = "1"
+        self.env.update({"DISPLAY": ":" + number, "QT_QPA_PLATFORM": "xcb", "QEL_HOME": self.home,
+                         "XDG_CONFIG_HOME": self.config,
+                         "XDG_CONFIG_DIRS": os.path.join(self.config, "system"),
+                         "XDG_RUNTIME_DIR": self.runtime,
+                         "QEL_SPLASH_MS": "100", "QEL_FAKE_KIVU_RECORD": self.record})
+        if self.scale:
+            self.env["QT_SCALE_FACTOR"] = str(self.scale)
+        os.environ["DISPLAY"] = self.env["DISPLAY"]  # for the accessibility client in this process
+        return self
+
+    def start(self, arguments=()):
+        self.process = subprocess.Popen([self.program, *arguments], env=self.env)
+        window = wait_for(self.main_window, 30)
+        assert window, "the main window never appeared"
+        return window
+
+    def helper(self, arguments):
+        process = subprocess.Popen(arguments, env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.helpers.append(process)
+        return process
+
+    def wait_exit(self, timeout=20):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the program did not end")
+
+    def __exit__(self, *_):
+        for process in [self.process, *self.helpers, self.xvfb]:
+            if process is None or process.poll() is not None:
+                continue
+            process.terminate()
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        self._end_emulators()
+        shutil.rmtree(self.root, ignore_errors=True)
+        return False
+
+    def _end_emulators(self):
+        kivu = os.path.join(self.home, "KIVU.EXE")
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open("/proc/%s/cmdline" % entry, "rb") as f:
+                        if f.read().split(b"\0")[0].decode() == kivu:
+                            os.kill(int(entry), signal.SIGKILL)
+                except (OSError, ValueError):
+                    pass
+
+    # -- the display ----------------------------------------------------------------------------
+
+    def xdotool(self, *arguments):
+        result = subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True, text=True,
+                                timeout=20)
+        return result.stdout.strip()
+
+    def main_window(self):
+        """The shown main window's id (its title starts with the product's name and copyright)."""
+        found = self.xdotool("search", "--onlyvisible", "--name", r"^QEL \(c\)").split()
+        return found[0] if found else None
+
+    def geometry(self, window):
+        values = dict(line.split("=", 1) for line in
+                      self.xdotool("getwindowgeometry", "--shell", window).splitlines() if "=" in line)
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def key(self, window, *keys):
+        # There is no window manager to activate windows: give the window the keyboard directly.
+        self.xdotool("windowfocus", "--sync", window)
+        for k in keys:
+            self.xdotool("key", "--clearmodifiers", k)
+            time.sleep(0.05)
+
+    def click(self, x, y, button=1, repeat=1):
+        self.xdotool("mousemove", "--sync", str(x), str(y))
+        self.xdotool("click", "--repeat", str(repeat), "--delay", "60", str(button))
+
+    def screenshot(self, window, path):
+        subprocess.run(["import", "-window", window, path], env=self.env, check=True, timeout=30,
+                       capture_output=True)
+        return path
+
+
+def _tiny_gif():
+    """A 1x1 GIF, a real picture for the background list."""
+    return (b"GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04\x01\x00\x00\x00"
+            b"\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;")
