@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Builds QEL and its benchmarks (Release) and runs every benchmark, then prints one table of the
+# figures, each a ratio against a baseline measured in the same run, with the aim for it.
+# The build goes to ./build-release (or $QEL_BENCH_BUILD_DIR); each benchmark's full output is kept
+# in its folder under bench-output/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR="${QEL_BENCH_BUILD_DIR:-build-release}"
+BENCHMARKS=(bench_launch bench_settingsload bench_browser bench_collection bench_archive bench_startup)
+
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQEL_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build "$BUILD_DIR" -j2 --target QEL bareqtwindow "${BENCHMARKS[@]}" >&2
+
+export QT_QPA_PLATFORM=offscreen
+OUT="$BUILD_DIR/bench-output"
+mkdir -p "$OUT"
+for name in "${BENCHMARKS[@]}"; do
+  binary="$(find "$BUILD_DIR/bench" -type f -name "$name" -perm -u+x | head -n 1)"
+  echo "running $name ..." >&2
+  if [ "$name" = bench_archive ]; then
+    "$binary" --benchmark_format=json >"$OUT/$name.json" 2>"$OUT/$name.err"
+  else
+    "$binary" >"$OUT/$name.txt" 2>"$OUT/$name.err"
+  fi
+done
+
+python3 - "$OUT" <<'PY'
+import json, re, sys, pathlib
+
+out = pathlib.Path(sys.argv[1])
+
+def text(name):
+    return (out / f"{name}.txt").read_text()
+
+def ratio(name, pattern):
+    m = re.search(pattern + r"\s*[=:]\s*([0-9.]+)", text(name))
+    return float(m.group(1)) if m else None
+
+archive = json.loads((out / "bench_archive.json").read_text())["benchmarks"]
+def worst(prefix, counter):
+    values = [b[counter] for b in archive if b["name"].startswith(prefix) and counter in b]
+    return max(values) if values else None
+
+rows = [
+    ("Launch overhead: Launcher::runGame / posix_spawn + wait of the same child",
+     ratio("bench_launch", r"BM_LauncherRunGame / BM_PosixSpawnAndWait"), 1.5),
+    ("Launch overhead: Launcher::runGame / QProcess start + wait of the same child",
+     ratio("bench_launch", r"BM_LauncherRunGame / BM_QProcessAndWait"), 1.0),
+    ("Settings load, large world / reading the same files",
+     ratio("bench_settingsload", r"BM_LoadSettings / BM_ReadFilesOnly"), 3.0),
+    ("Listing 50,000 files (shown, painted) / bare directory read",
+     ratio("bench_browser", r"BM_FillFileList / BM_BareDirectoryRead"), 2.0),
+    ("Collection update, 10,000 lines / read + synced write + rename of the same bytes",
+     ratio("bench_collection", r"read, synced write and rename of the same bytes"), 2.0),
+    ("ZIP pack time / Info-ZIP zip (worst of 4 and 8 MB)", worst("packing", "time_ratio"), 1.2),
+    ("ZIP pack size / Info-ZIP zip (worst of 4 and 8 MB)", worst("packing", "size_ratio"), 1.01),
+    ("ZIP unpack time / Info-ZIP unzip (worst of 4 and 8 MB)", worst("unpacking", "time_ratio"), 1.2),
+    ("Start-up to a usable window / bare Qt window",
+     ratio("bench_startup", r"BM_QelWindowShown / BM_BareWindowShown"), 3.0),
+    ("Start-up to a usable window on the 50,000-file folder / bare Qt window",
+     ratio("bench_startup", r"BM_QelWindowShownBigFolder / BM_BareWindowShown"), 6.0),
+    ("Peak memory (VmHWM), idle QEL on the 50,000-file folder / bare Qt window",
+     ratio("bench_startup", r"peak memory QEL with the 50,000-file folder / bare Qt window"), 2.0),
+]
+
+width = max(len(r[0]) for r in rows)
+print(f"| {'Figure'.ljust(width)} | Ratio  | Aim     | Met |")
+print(f"|{'-' * (width + 2)}|--------|---------|-----|")
+for figure, value, aim in rows:
+    shown = f"{value:.2f}x" if value is not None else "n/a"
+    met = "-" if value is None else ("yes" if value <= aim else "NO")
+    print(f"| {figure.ljust(width)} | {shown:>6} | <= {aim:.2f}x | {met:<3} |")
+print()
+print("Each ratio is QEL's figure over a baseline measured in the same run; below 1 is better.")
+PY
