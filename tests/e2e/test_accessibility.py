@@ -3,6 +3,7 @@ has a name to speak, Tab visits each of them, and the buttons with a caption hav
 Tabs are switched from the keyboard only.
 Usage: dbus-run-session -- test_accessibility.py <QEL> <fake emulator>"""
 
+import re
 import sys
 
 import qelaccess as a11y
@@ -13,7 +14,12 @@ TABS = ["Kivu Options", "ROM Options", "Favorites", "Cheat Codes", "Manuals", "G
 # Buttons that need no mnemonic: those with a symbol for a caption ("...", "P"), spoken by the name
 # of what they do, and the packing button, whose caption the program rewrites for each file type.
 WITHOUT_MNEMONIC = {"Choose the emulator folder", "Preview background", "Choose the RTS folder",
-                    "Choose the SAV folder", "Convert xx to ZIP"}
+                    "Choose the SAV folder"}
+PACKING = re.compile(r"^Convert \S+ to ZIP$")
+# What some controls are announced as: option buttons as such, not as check boxes.
+ROLES = {"ROM Options": {"Show .GB files": "radio button", "Show All files": "radio button"},
+         "Favorites": {"Favorite slot 1": "radio button", "Favorite slot 5": "radio button"},
+         "Cheat Codes": {"Use cheat code 1": "check box", "Use Cheat Codes": "check box"}}
 PARTS = {"list item", "table cell", "menu item", "menu", "page tab", "scroll bar", "tree item"}
 
 
@@ -70,7 +76,8 @@ def main():
     program, kivu = sys.argv[1:3]
     problems = []
     with Session(program, kivu, accessibility=True) as session:
-        session.lay_out({"UseFav": "1", "Cheat": "1"})  # the favourite and cheat panels enabled
+        # The favourite and cheat panels enabled, the first file type chosen.
+        session.lay_out({"UseFav": "1", "Cheat": "1", "Ext1": "True"})
         window = session.start()
         app = a11y.application()
         # The window opens on the About tab with Close focused; Tab reaches the tab bar, and the
@@ -84,6 +91,13 @@ def main():
             assert wait_for(lambda: tab_bar.name == TABS[index], 5), \
                 "the arrow keys did not reach the tab %s\n  %s" % (TABS[index], "\n  ".join(problems))
             controls = focusable_controls(app)
+            for name, role in ROLES.get(TABS[index], {}).items():
+                node = a11y.find(app, None, name)
+                if node.getRoleName() != role:
+                    problems.append("%s: %r is a %s, not a %s" % (TABS[index], name, node.getRoleName(), role))
+            if TABS[index] == "ROM Options" and not a11y.find(app, None, "Show .GB files").getState().contains(
+                    a11y.pyatspi.STATE_CHECKED):
+                problems.append("ROM Options: the chosen file type is not announced as checked")
             mnemonics = {}
             for node in controls:
                 if not node.name.strip():
@@ -94,7 +108,8 @@ def main():
                 mnemonic = mnemonic_of(node).lower()
                 if mnemonic.startswith("alt+"):
                     mnemonics.setdefault(mnemonic, []).append(node.name)
-                elif any(c.isalpha() for c in node.name) and node.name not in WITHOUT_MNEMONIC:
+                elif any(c.isalpha() for c in node.name) and node.name not in WITHOUT_MNEMONIC \
+                        and not PACKING.match(node.name):
                     problems.append("%s: the button %r has no mnemonic" % (TABS[index], node.name))
             for mnemonic, names in mnemonics.items():
                 if len(names) > 1:
@@ -111,7 +126,11 @@ def main():
             for _ in range(len(wanted) + 5):
                 session.key(window, "Tab")
                 before = current
-                current = wait_for(lambda: (lambda now: now if now != before else None)(focused(wanted)), 3, 0.05)
+
+                def moved():
+                    now = focused(wanted)
+                    return now if now != before else None
+                current = wait_for(moved, 3, 0.05)
                 if current is None:
                     problems.append("%s: Tab left the window's controls after %s" %
                                     (TABS[index], [describe(n) for n in visited]))
