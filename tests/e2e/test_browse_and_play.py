@@ -1,5 +1,5 @@
 """A person's session: browse to a ROM, double-click it, the emulator runs with the expected command
-line; close the window from the keyboard; the next start shows the same game and folder again.
+line; close the window from the keyboard; the next start shows the same game, folder and options.
 Controls are found through the accessibility tree, then clicked with the mouse.
 Usage: dbus-run-session -- test_browse_and_play.py <QEL> <fake emulator>"""
 
@@ -19,6 +19,11 @@ def main():
 
         window = session.start()
         app = a11y.application()
+        # An option ticked with the mouse goes into the command line and is kept.
+        session.click(*a11y.centre(a11y.find(app, "page tab", "Kivu Options")))
+        crc = a11y.find(app, "check box", "Enable CRC Checking")
+        session.click(*a11y.centre(crc))
+        assert wait_for(lambda: a11y.states(crc).contains(a11y.pyatspi.STATE_CHECKED), 5), "CRC not ticked"
         session.click(*a11y.centre(a11y.find(app, "page tab", "ROM Options")))
         files = a11y.find(app, "list", "Files")
         item = a11y.find(files, "list item", "Tetris.gb")
@@ -33,6 +38,7 @@ def main():
         # The emulator starts in its own folder and gets the game path, upper-cased, as one argument.
         assert folder == session.home, folder
         assert arguments and arguments[-1] == game.upper(), arguments
+        assert "-crc" in arguments, arguments
         assert len(session.kivu_runs()) == 1, session.kivu_runs()
 
         last_game = a11y.find(app, "text", "Last game")
@@ -47,6 +53,7 @@ def main():
         saved = read_ini(session.ini).get("Options", {})
         assert saved.get("LastGame") == game, saved
         assert saved.get("LastPath") == session.roms, saved
+        assert saved.get("CRC") == "1", saved
 
         # The next start brings the game and the folder back.
         session.start()
@@ -55,6 +62,8 @@ def main():
         assert wait_for(lambda: a11y.text_of(last_game) == game, 5), a11y.text_of(last_game)
         session.click(*a11y.centre(a11y.find(app, "page tab", "ROM Options")))
         a11y.find(a11y.find(app, "list", "Files"), "list item", "Tetris.gb")
+        crc = a11y.find(app, "check box", "Enable CRC Checking", showing=False)
+        assert a11y.states(crc).contains(a11y.pyatspi.STATE_CHECKED), "CRC came back unticked"
         session.process.terminate()
         assert session.wait_exit() == 0
 
