@@ -1,9 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test: the whole
+# suite (unit, widget, real child processes and the real program under Xvfb),
+# the suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
+# short run of every fuzz target. Arguments go to both CTest runs
+# (for example `-L archive`). QEL_QUICK_TEST=1 skips the sanitizer and fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-cd "${QEL_BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure -j2 "$@"
+
+echo "== Tests"
+(cd "${QEL_BUILD_DIR:-build}" && ctest --output-on-failure -j2 "$@")
+
+if [ "${QEL_QUICK_TEST:-0}" = "1" ]; then
+  exit 0
+fi
+
+echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+ASAN_DIR="${QEL_ASAN_BUILD_DIR:-build-asan}"
+if [ ! -f "$ASAN_DIR/build.ninja" ]; then
+  cmake -S . -B "$ASAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_BUILD_BENCHMARKS=OFF
+fi
+cmake --build "$ASAN_DIR"
+# Leaks are checked by their own test (descriptors and memory stay flat over a
+# thousand launches); the toolkit's one-time allocations would drown a report.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The real program under Xvfb is covered by the first run; here it would only be slow.
+(cd "$ASAN_DIR" && ctest --output-on-failure -j2 -LE e2e "$@")
+
+echo "== Fuzzing"
+bash scripts/fuzz.sh "${QEL_FUZZ_SECONDS:-10}"
