@@ -38,7 +38,7 @@ void checkFolders(const QString& root, const QString& folder)
     for (const QFileInfo& info : QDir(folder).entryInfoList(filter)) {
         if (info.isSymLink() || !info.isFile())
             fail("not a plain file", info.fileName());
-        if (info.fileName().startsWith(QLatin1String(".qel-unzip-")))
+        if (info.fileName().endsWith(QLatin1String(".qel-new")))
             fail("temporary file left", info.fileName());
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/appfolder.h"
 #include "platform/filesystem.h"
 #include "platform/messagebox.h"
+#include "platform/replacementfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -228,13 +229,14 @@ bool Extraction::writeMember(zip_uint64_t index, const zip_stat_t& stat, const Q
         return true;
     }
 
-    QByteArray temporary = QFile::encodeName(joinPath(m_folder, QStringLiteral(".qel-unzip-XXXXXX")));
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
+    // Written beside the target and renamed over it, never through a link.
+    ReplacementFile file(target, ReplacementFile::Links::Replace);
+    if (!file.open()) {
         zip_fclose(member);
         raise(UnzipResult::DiskFull);
         return false;
     }
+    const int fd = file.handle();
 
     // The declared size bounds what is written, so a member that inflates
     // beyond it is treated as damaged rather than allowed to fill the disk.
@@ -284,18 +286,12 @@ bool Extraction::writeMember(zip_uint64_t index, const zip_stat_t& stat, const Q
             ::futimens(fd, times);
         }
     }
-    if (::close(fd) != 0 && failure == UnzipResult::Ok) {
-        failure = UnzipResult::DiskFull;
-        stop = true;
-    }
-    if (failure == UnzipResult::Ok &&
-        ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0) {
-        // A name the file system refuses, or a folder created meanwhile.
-        failure = isWriteFailure(errno) ? UnzipResult::DiskFull : UnzipResult::Warning;
+    if (failure == UnzipResult::Ok && !file.commit()) {
+        // A full disk, a name the file system refuses, or a folder created meanwhile.
+        failure = isWriteFailure(file.error()) ? UnzipResult::DiskFull : UnzipResult::Warning;
         stop = failure == UnzipResult::DiskFull;
     }
     if (failure != UnzipResult::Ok) {
-        ::unlink(temporary.constData());
         raise(failure);
         return !stop;
     }

@@ -1,11 +1,11 @@
 #include "settings/settingsstore.h"
 
 #include "platform/filesystem.h"
+#include "platform/replacementfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -98,19 +98,11 @@ bool SettingsStore::write(const QString& section, const QString& key, const QStr
 bool SettingsStore::save()
 {
     QDir().mkpath(QFileInfo(m_diskPath).absolutePath());
-    // QSaveFile writes a temporary file and renames it over the old one, so a
-    // failure at any point leaves the old file whole.
-    QSaveFile file(m_diskPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = m_document.toBytes();
-    // Flushed here because commit() does not notice when the final flush falls
-    // short (a full disk) and would put the cut-off file in place.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
+    // The new file is written beside the old one and renamed over it, so a
+    // failure, or the program being killed, at any point leaves the old file
+    // whole. A Kivu.ini that is a link to a file elsewhere stays a link.
+    ReplacementFile file(m_diskPath, ReplacementFile::Links::Follow);
+    if (!file.open() || !file.write(m_document.toBytes()) || !file.sync() || !file.commit())
         return false;
     m_stamp = stampOf(m_diskPath);
     return true;

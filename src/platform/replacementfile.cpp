@@ -1,0 +1,141 @@
+#include "platform/replacementfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qel {
+
+namespace {
+
+QString followLinks(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
+} // namespace
+
+ReplacementFile::ReplacementFile(const QString& path, Links links)
+    : m_target(links == Links::Follow ? followLinks(path) : path)
+{
+    const QFileInfo target(m_target);
+    m_working = QFile::encodeName(target.path() + QStringLiteral("/.") + target.fileName() +
+                                  QStringLiteral(".qel-new"));
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    discard();
+}
+
+QString ReplacementFile::workingPath() const
+{
+    return QFile::decodeName(m_working);
+}
+
+bool ReplacementFile::fail()
+{
+    m_error = errno;
+    return false;
+}
+
+void ReplacementFile::discard()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (m_named)
+        ::unlink(m_working.constData());
+    m_named = false;
+}
+
+bool ReplacementFile::open()
+{
+    discard();
+    m_error = 0;
+    const QByteArray target = QFile::encodeName(m_target);
+    struct stat existing {};
+    const bool keepMode = ::lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+
+    // Naming an unnamed file later goes through /proc.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const QByteArray folder = QFile::encodeName(QFileInfo(m_target).path());
+        m_fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    }
+    if (m_fd < 0) {
+        // A working file left behind by a program killed while writing is taken over.
+        ::unlink(m_working.constData());
+        m_fd = ::open(m_working.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (m_fd < 0)
+            return fail();
+        m_named = true;
+    }
+    if (keepMode && ::fchmod(m_fd, existing.st_mode & 07777) != 0) {
+        fail();
+        discard();
+        return false;
+    }
+    return true;
+}
+
+bool ReplacementFile::write(const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t done = ::write(m_fd, data, size_t(left));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0)
+            return fail();
+        if (done == 0) {
+            m_error = ENOSPC;
+            return false;
+        }
+        data += done;
+        left -= done;
+    }
+    return true;
+}
+
+bool ReplacementFile::sync()
+{
+    // Devices that cannot sync (EINVAL) have nothing to flush.
+    return ::fdatasync(m_fd) == 0 || errno == EINVAL || fail();
+}
+
+bool ReplacementFile::commit()
+{
+    if (m_fd < 0) {
+        m_error = EBADF;
+        return false;
+    }
+    if (!m_named) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+        for (int attempt = 0;; ++attempt) {
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, m_working.constData(), AT_SYMLINK_FOLLOW) == 0)
+                break;
+            // A working file left behind by a kill at this very step is taken over.
+            if (errno != EEXIST || attempt == 3 || (::unlink(m_working.constData()) != 0 && errno != ENOENT))
+                return fail();
+        }
+        m_named = true;
+    }
+    const int closed = ::close(m_fd);
+    m_fd = -1;
+    if (closed != 0 && errno != EINTR)
+        return fail();
+    if (::rename(m_working.constData(), QFile::encodeName(m_target).constData()) != 0)
+        return fail();
+    m_named = false;
+    return true;
+}
+
+} // namespace qel

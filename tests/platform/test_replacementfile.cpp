@@ -1,0 +1,138 @@
+#include "platform/replacementfile.h"
+
+#include "support/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+using namespace qel;
+using qel::test::TempFolder;
+using Links = ReplacementFile::Links;
+
+namespace {
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat info {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
+
+bool replace(const QString& path, Links links, const QByteArray& bytes)
+{
+    ReplacementFile file(path, links);
+    return file.open() && file.write(bytes) && file.sync() && file.commit();
+}
+
+// Sets the umask for as long as it lives.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~Umask() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
+
+} // namespace
+
+TEST(ReplacementFile, PutsANewFileInPlaceKeepingThePermissionsOfTheOld)
+{
+    const Umask umask(022);
+    TempFolder folder;
+    const QString path = folder.write("Kivu.ini", "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    const ino_t oldInode = statOf(path).st_ino;
+
+    ASSERT_TRUE(replace(path, Links::Follow, "new version"));
+
+    EXPECT_EQ(folder.read("Kivu.ini"), "new version");
+    EXPECT_NE(statOf(path).st_ino, oldInode); // replaced, not rewritten in place
+    EXPECT_EQ(statOf(path).st_mode & 07777, 0640u);
+    EXPECT_EQ(entries(folder.path()), QStringList{"Kivu.ini"});
+
+    ASSERT_TRUE(replace(folder.filePath("fresh.ini"), Links::Follow, "first"));
+    EXPECT_EQ(folder.read("fresh.ini"), "first");
+    EXPECT_EQ(statOf(folder.filePath("fresh.ini")).st_mode & 07777, 0644u);
+}
+
+TEST(ReplacementFile, FollowsALinkOrReplacesItAsAsked)
+{
+    TempFolder folder;
+    const QString real = folder.write("dotfiles/real.ini", "old");
+    const QString link = folder.filePath("Kivu.ini");
+    ASSERT_TRUE(QFile::link(real, link));
+
+    ASSERT_TRUE(replace(link, Links::Follow, "through the link"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(folder.read("dotfiles/real.ini"), "through the link");
+    EXPECT_EQ(entries(folder.path()), QStringList({"Kivu.ini", "dotfiles"}));
+    EXPECT_EQ(entries(folder.filePath("dotfiles")), QStringList{"real.ini"});
+
+    ASSERT_TRUE(replace(link, Links::Replace, "in place of the link"));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(folder.read("Kivu.ini"), "in place of the link");
+    EXPECT_EQ(folder.read("dotfiles/real.ini"), "through the link");
+}
+
+TEST(ReplacementFile, AVersionNeverCommittedLeavesTheOldFileAndNoTrace)
+{
+    TempFolder folder;
+    const QString path = folder.write("game.gb", "old");
+    {
+        ReplacementFile file(path, Links::Replace);
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.write(QByteArray(100000, 'x')));
+    }
+    EXPECT_EQ(folder.read("game.gb"), "old");
+    EXPECT_EQ(entries(folder.path()), QStringList{"game.gb"});
+}
+
+TEST(ReplacementFile, TakesOverAWorkingFileThatAKillLeftBehind)
+{
+    TempFolder folder;
+    const QString path = folder.write("game.gb", "old");
+    ReplacementFile file(path, Links::Replace);
+    EXPECT_EQ(file.workingPath(), folder.filePath(".game.gb.qel-new"));
+    folder.write(".game.gb.qel-new", "half a file from a killed program");
+
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(file.write("new"));
+    ASSERT_TRUE(file.commit());
+
+    EXPECT_EQ(folder.read("game.gb"), "new");
+    EXPECT_EQ(entries(folder.path()), QStringList{"game.gb"});
+}
+
+TEST(ReplacementFile, FailuresLeaveTheTargetAsItWasAndTellWhy)
+{
+    TempFolder folder;
+    {
+        ReplacementFile file(folder.filePath("missing/Kivu.ini"), Links::Follow);
+        EXPECT_FALSE(file.open());
+        EXPECT_EQ(file.error(), ENOENT);
+    }
+    {
+        // A folder where the file should go is never replaced.
+        folder.write("game.gb/inside", "kept");
+        ReplacementFile file(folder.filePath("game.gb"), Links::Replace);
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.write("new"));
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.error(), EISDIR);
+    }
+    EXPECT_EQ(folder.read("game.gb/inside"), "kept");
+    EXPECT_EQ(entries(folder.path()), QStringList{"game.gb"});
+}
