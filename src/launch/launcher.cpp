@@ -54,6 +54,8 @@ void Launcher::setCommandShownHandler(std::function<void(const QString&)> handle
     m_commandShown = std::move(handler);
 }
 
+// By value: the callers hand over a copy of their own with std::move.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void Launcher::runGame(QString gamePath, const LaunchOptions& options)
 {
     // Read afresh: the set-up panel may have chosen another folder since the last launch.

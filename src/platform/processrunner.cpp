@@ -44,6 +44,7 @@ pid_t spawn(const CommandLine& command)
     for (const QString& argument : command.arguments)
         words.push_back(argument.toLocal8Bit());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (QByteArray& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);

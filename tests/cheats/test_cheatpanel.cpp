@@ -144,8 +144,9 @@ TEST_F(CheatPanelTest, RemoveWithNothingTickedChangesNothing)
     tab().ResetCheat()->click();
     EXPECT_EQ(tab().CheatCode(3)->text(), "ABC");
     for (int i = 1; i <= 5; ++i) {
-        if (i != 3)
+        if (i != 3) {
             EXPECT_EQ(tab().CheatCode(i)->text(), CodePlaceholder);
+        }
         EXPECT_EQ(tab().GGDesc(i)->text(), DescriptionPlaceholder);
         EXPECT_TRUE(tab().COption(i)->isEnabled());
     }

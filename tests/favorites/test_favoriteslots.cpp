@@ -390,9 +390,11 @@ TEST_P(BadStoredValue, IsSkippedAndTheRestoreGoesOn)
     tab().LoadFav()->click();
 
     EXPECT_EQ(shown(c.key), before);
-    for (const auto& [key, value] : FullSnapshot)
-        if (key != c.key)
+    for (const auto& [key, value] : FullSnapshot) {
+        if (key != c.key) {
             EXPECT_EQ(shown(key), value) << key.toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadStoredValue,
@@ -456,9 +458,11 @@ TEST_F(FavoritesTest, TrayLaunchRestoresTwelveKeysAndLaunches)
     EXPECT_EQ(*changes, favorites::trayLaunchOrder());
     EXPECT_EQ(kivu().NoJoy()->value(), 0);
     EXPECT_EQ(kivu().TModes()->text(), modes);
-    for (const auto& [key, value] : FullSnapshot)
-        if (key != "NoJoy" && key != "TModes")
+    for (const auto& [key, value] : FullSnapshot) {
+        if (key != "NoJoy" && key != "TModes") {
             EXPECT_EQ(shown(key), value) << key.toStdString();
+        }
+    }
 
     // One launch, of the slot's game with the options as restored.
     ASSERT_EQ(fixture.processes.runs().size(), 1);
