@@ -133,7 +133,9 @@ TEST_F(ProgramTest, TheSplashComesFirstThenTheMainWindowLoads)
 
 TEST_F(ProgramTest, AnEndRequestedDuringTheSplashEndsWithoutLoadingOrSaving)
 {
-    ScopedEnv slow("QEL_SPLASH_MS", "200");
+    // Long enough that a loaded machine cannot let the splash run out before
+    // the end request; the request must stop it all the same.
+    ScopedEnv slow("QEL_SPLASH_MS", "3000");
     Program program(fixture.services(), {});
     QSignalSpy ended(&program, &Program::ended);
     program.start();
