@@ -23,12 +23,13 @@ if [ ! -f "$ASAN_DIR/build.ninja" ]; then
   cmake -S . -B "$ASAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_BUILD_BENCHMARKS=OFF
 fi
 cmake --build "$ASAN_DIR"
-# Leaks are checked by their own test (descriptors and memory stay flat over a
-# thousand launches); the toolkit's one-time allocations would drown a report.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1"
+# LeakSanitizer reports memory that nothing points to any more when a test
+# program ends; what the toolkit keeps for the whole run stays reachable.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The real program under Xvfb is covered by the first run; here it would only be slow.
 (cd "$ASAN_DIR" && ctest --output-on-failure -j2 -LE e2e "$@")
 
 echo "== Fuzzing"
 bash scripts/fuzz.sh "${QEL_FUZZ_SECONDS:-10}"
+echo "== Everything passed in $((SECONDS / 60)) min $((SECONDS % 60)) s"
