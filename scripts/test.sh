@@ -9,15 +9,16 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
+stage() { echo "== $1 (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 
-echo "== Tests"
+stage "Tests"
 (cd "${QEL_BUILD_DIR:-build}" && ctest --output-on-failure -j2 "$@")
 
 if [ "${QEL_QUICK_TEST:-0}" = "1" ]; then
   exit 0
 fi
 
-echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_DIR="${QEL_ASAN_BUILD_DIR:-build-asan}"
 if [ ! -f "$ASAN_DIR/build.ninja" ]; then
   cmake -S . -B "$ASAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_BUILD_BENCHMARKS=OFF
@@ -30,6 +31,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The real program under Xvfb is covered by the first run; here it would only be slow.
 (cd "$ASAN_DIR" && ctest --output-on-failure -j2 -LE e2e "$@")
 
-echo "== Fuzzing"
+stage "Fuzzing"
 bash scripts/fuzz.sh "${QEL_FUZZ_SECONDS:-10}"
-echo "== Everything passed in $((SECONDS / 60)) min $((SECONDS % 60)) s"
+stage "Everything passed"
