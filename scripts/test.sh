@@ -28,8 +28,10 @@ cmake --build "$ASAN_DIR"
 # program ends; what the toolkit keeps for the whole run stays reachable.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# The real program under Xvfb is covered by the first run; here it would only be slow.
 (cd "$ASAN_DIR" && ctest --output-on-failure -j2 -LE e2e "$@")
+# The real program under Xvfb, without strict string checks: libxkbcommon-x11
+# hands strndup() names that end without a NUL, which those checks take for an overflow.
+(cd "$ASAN_DIR" && ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" ctest --output-on-failure -j2 -L e2e "$@")
 
 stage "Fuzzing"
 bash scripts/fuzz.sh "${QEL_FUZZ_SECONDS:-10}"
