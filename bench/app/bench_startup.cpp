@@ -5,6 +5,8 @@
 #include "settings/settingsstore.h"
 #include "support/tempfolder.h"
 
+#include "ratioreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -185,32 +187,6 @@ Memory idleMemory(const QString& program, const QString& configHome)
     return {peaks[peaks.size() / 2], residents[residents.size() / 2]};
 }
 
-// Prints as usual and keeps each benchmark's median time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_perIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-
-    void printRatio(const std::string& name, const std::string& baseline) const
-    {
-        const auto a = m_perIteration.find(name);
-        const auto b = m_perIteration.find(baseline);
-        if (a == m_perIteration.end() || b == m_perIteration.end() || b->second <= 0)
-            return;
-        std::printf("%s / %s = %.3f\n", name.c_str(), baseline.c_str(), a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> m_perIteration;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -219,7 +195,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     World world;
     g_world = &world;
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_QelWindowShown", "BM_BareWindowShown");
     reporter.printRatio("BM_QelWindowShownBigFolder", "BM_BareWindowShown");

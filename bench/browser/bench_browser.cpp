@@ -8,6 +8,8 @@
 #include "platform/filesystem.h"
 #include "support/frontendfixture.h"
 
+#include "ratioreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -172,32 +174,6 @@ QEL_BENCH(BM_FilterChange);
 QEL_BENCH(BM_ClickFile);
 QEL_BENCH(BM_ScrollPage);
 
-// Prints as usual and keeps each benchmark's median time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_perIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-
-    void printRatio(const std::string& name, const std::string& baseline) const
-    {
-        const auto a = m_perIteration.find(name);
-        const auto b = m_perIteration.find(baseline);
-        if (a == m_perIteration.end() || b == m_perIteration.end() || b->second <= 0)
-            return;
-        std::printf("%s / %s = %.3f\n", name.c_str(), baseline.c_str(), a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> m_perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -210,7 +186,7 @@ int main(int argc, char** argv)
     g_setup = &setup;
     std::printf("folder: %d files, %d listed with the initial pattern\n", RomCount + OtherCount,
                 int(setup.tab->File1()->count()));
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* name : {"BM_FillFileList", "BM_FilterChange", "BM_ClickFile", "BM_ScrollPage"})
         reporter.printRatio(name, "BM_BareDirectoryRead");

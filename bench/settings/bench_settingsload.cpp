@@ -4,6 +4,8 @@
 #include "settings/settingspersistence.h"
 #include "support/frontendfixture.h"
 
+#include "ratioreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -124,32 +126,6 @@ void BM_LoadSettings(benchmark::State& state)
 QEL_BENCH(BM_ReadFilesOnly);
 QEL_BENCH(BM_LoadSettings);
 
-// Prints as usual and keeps each benchmark's median time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_perIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-
-    void printRatio(const std::string& name, const std::string& baseline) const
-    {
-        const auto a = m_perIteration.find(name);
-        const auto b = m_perIteration.find(baseline);
-        if (a == m_perIteration.end() || b == m_perIteration.end() || b->second <= 0)
-            return;
-        std::printf("%s / %s = %.3f\n", name.c_str(), baseline.c_str(), a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> m_perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -163,7 +139,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     World world;
     g_world = &world;
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_LoadSettings", "BM_ReadFilesOnly");
     g_world = nullptr;
