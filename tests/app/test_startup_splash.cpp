@@ -1,4 +1,5 @@
 #include "app/frontend.h"
+#include "support/scopedenv.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/signalwatcher.h"
@@ -17,34 +18,9 @@
 #include <csignal>
 
 using namespace qel;
+using qel::test::ScopedEnv;
 
 namespace {
-
-// Sets an environment variable for one test, then puts it back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name))
-    {
-        m_old = qgetenv(name);
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 // ---- the splash ----
 

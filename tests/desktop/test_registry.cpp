@@ -1,4 +1,5 @@
 #include "desktop/registry.h"
+#include "support/scopedenv.h"
 
 #include "support/tempfolder.h"
 
@@ -12,34 +13,13 @@
 #include <QThread>
 
 using namespace qel;
+using qel::test::ScopedEnv;
 using qel::test::TempFolder;
 
 namespace {
 
 const QString RunKey = QString::fromLatin1(RunKeyPath);
 constexpr quint32 LocalMachine = RegistryRoot::LocalMachine;
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 // Folder names that exercise every rule of Exec quoting and escaping.
 const QStringList awkwardFolders = {

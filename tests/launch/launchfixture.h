@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/programs/fakekivu.h"
+#include "support/scopedenv.h"
 #include "support/tempfolder.h"
 
 #include <QByteArray>
@@ -10,31 +11,6 @@
 #include <QString>
 
 namespace qel::test {
-
-// Sets an environment variable for the child processes of one test, then puts it back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name))
-    {
-        m_old = qgetenv(name);
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 // Keeps the test's current folder, which a launch may change.
 class ScopedCurrentFolder {
