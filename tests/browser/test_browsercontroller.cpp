@@ -1,4 +1,5 @@
 #include "browser/browsercontroller.h"
+#include "support/pictures.h"
 #include "browser/drivelist.h"
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
@@ -18,28 +19,6 @@
 using namespace qel;
 
 namespace {
-
-QString writePicture(const QString& path, Qt::GlobalColor colour)
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(colour);
-    image.save(path, "JPG");
-    return path;
-}
-
-// The colour the preview shows, or an invalid colour when it shows nothing.
-QColor previewColour(const PictureView* view)
-{
-    if (!view->hasPicture())
-        return QColor();
-    const QColor c = view->pixmap().toImage().pixelColor(4, 4);
-    // JPEG blurs colours a little; name the dominant one.
-    if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
-        return Qt::red;
-    if (c.blue() > 200 && c.red() < 60 && c.green() < 60)
-        return Qt::blue;
-    return c;
-}
 
 QStringList indicators(const RomOptionsTab* tab)
 {
@@ -91,7 +70,7 @@ TEST_F(Browser, FolderChangeRefillsTheFileListAndNothingElse)
 {
     roms.write("first/GAME.GB", "rom");
     roms.write("first/GAME.RTS");
-    writePicture(roms.filePath("first/GAME.JPG"), Qt::red);
+    test::writePicture(roms.filePath("first/GAME.JPG"), Qt::red);
     roms.write("second/Other.gb");
     open(roms.filePath("first"));
     EXPECT_EQ(tab->File1()->path(), roms.filePath("first"));
@@ -102,7 +81,7 @@ TEST_F(Browser, FolderChangeRefillsTheFileListAndNothingElse)
     EXPECT_EQ(tab->File1()->names(), QStringList({"Other.gb"}));
     EXPECT_EQ(tab->Text1()->text(), roms.filePath("first/GAME.GB"));
     EXPECT_EQ(indicators(tab), QStringList({"1on", "0off", "0off", "0off"}));
-    EXPECT_EQ(previewColour(tab->Image2()), QColor(Qt::red));
+    EXPECT_EQ(test::shownColour(tab->Image2()), QColor(Qt::red));
 }
 
 TEST_F(Browser, FoldersAreFoundWithoutRegardToCase)
@@ -221,7 +200,7 @@ TEST_F(Browser, FilterChangeKeepsDetailsAndTypedFormatUntilTheNextOption)
 {
     roms.write("GAME.GB", "rom");
     roms.write("GAME.RT2");
-    writePicture(roms.filePath("GAME.JPG"), Qt::blue);
+    test::writePicture(roms.filePath("GAME.JPG"), Qt::blue);
     open(roms.path());
 
     // With no option chosen CheckExt changes nothing.
@@ -234,7 +213,7 @@ TEST_F(Browser, FilterChangeKeepsDetailsAndTypedFormatUntilTheNextOption)
     tab->Ext(6)->setValue(true);
     EXPECT_EQ(tab->Text1()->text(), roms.filePath("GAME.GB"));
     EXPECT_EQ(indicators(tab), QStringList({"0off", "1on", "0off", "0off"}));
-    EXPECT_EQ(previewColour(tab->Image2()), QColor(Qt::blue));
+    EXPECT_EQ(test::shownColour(tab->Image2()), QColor(Qt::blue));
 
     tab->GBFormat()->setText("Super Gameboy");
     tab->Ext(6)->setValue(true); // already chosen: no handler runs
@@ -268,14 +247,14 @@ TEST_F(Browser, SaveStatesAndPreviewAreFoundWithoutRegardToCase)
     roms.write("mario.rts");
     roms.write("MARIO.Rt3");
     roms.write("MARIO.RT4.bak");
-    writePicture(roms.filePath("MARIO.jpg"), Qt::red);
+    test::writePicture(roms.filePath("MARIO.jpg"), Qt::red);
     roms.write("Solo.GB");
     roms.write("SOLO.RT1");
     open(roms.path());
 
     click("Mario.Gb");
     EXPECT_EQ(indicators(tab), QStringList({"1on", "0off", "1on", "0off"}));
-    EXPECT_EQ(previewColour(tab->Image2()), QColor(Qt::red));
+    EXPECT_EQ(test::shownColour(tab->Image2()), QColor(Qt::red));
 
     // The next file starts from cleared indicators and an empty preview.
     click("Solo.GB");
@@ -286,13 +265,13 @@ TEST_F(Browser, SaveStatesAndPreviewAreFoundWithoutRegardToCase)
 TEST_F(Browser, UnreadablePictureEmptiesThePreviewQuietly)
 {
     roms.write("good.gb");
-    writePicture(roms.filePath("good.jpg"), Qt::blue);
+    test::writePicture(roms.filePath("good.jpg"), Qt::blue);
     roms.write("bad.gb");
     roms.write("BAD.JPG", "not a picture");
     open(roms.path());
 
     click("good.gb");
-    ASSERT_EQ(previewColour(tab->Image2()), QColor(Qt::blue));
+    ASSERT_EQ(test::shownColour(tab->Image2()), QColor(Qt::blue));
     click("bad.gb");
     EXPECT_FALSE(tab->Image2()->hasPicture());
     EXPECT_TRUE(fixture.messages.shown().isEmpty());
@@ -300,17 +279,17 @@ TEST_F(Browser, UnreadablePictureEmptiesThePreviewQuietly)
 
 TEST_F(Browser, ALowerCaseJpgEntryPreviewsItself)
 {
-    writePicture(roms.filePath("game.jpg"), Qt::red);
-    writePicture(roms.filePath("GAME.JPG"), Qt::blue);
+    test::writePicture(roms.filePath("game.jpg"), Qt::red);
+    test::writePicture(roms.filePath("GAME.JPG"), Qt::blue);
     roms.write("broken.jpg", "garbage");
     open(roms.path());
     tab->Ext(8)->setValue(true);
     ASSERT_EQ(tab->File1()->names(), QStringList({"broken.jpg", "GAME.JPG", "game.jpg"}));
 
     click("game.jpg");
-    EXPECT_EQ(previewColour(tab->Image2()), QColor(Qt::red));
+    EXPECT_EQ(test::shownColour(tab->Image2()), QColor(Qt::red));
     click("GAME.JPG");
-    EXPECT_EQ(previewColour(tab->Image2()), QColor(Qt::blue));
+    EXPECT_EQ(test::shownColour(tab->Image2()), QColor(Qt::blue));
     click("broken.jpg");
     EXPECT_FALSE(tab->Image2()->hasPicture());
 }
@@ -319,7 +298,7 @@ TEST_F(Browser, VanishedFileKeepsDetailsButClearsIndicatorsAndPreview)
 {
     roms.write("KEPT.GB", "abc");
     roms.write("KEPT.RTS");
-    writePicture(roms.filePath("KEPT.JPG"), Qt::red);
+    test::writePicture(roms.filePath("KEPT.JPG"), Qt::red);
     const QString gone = roms.write("GONE.GB", "x");
     open(roms.path());
     click("KEPT.GB");

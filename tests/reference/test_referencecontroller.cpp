@@ -1,4 +1,5 @@
 #include "browser/filelist.h"
+#include "support/pictures.h"
 #include "pdftext.h"
 #include "platform/printservice.h"
 #include "support/printers.h"
@@ -269,21 +270,8 @@ protected:
         ASSERT_EQ(list->fileName(), name);
     }
 
-    // The colour of the picture shown, named roughly (JPEG blurs a little);
-    // an invalid colour when nothing is shown.
-    QColor shown() const
-    {
-        const PictureView* view = tab->Image3();
-        if (!view->hasPicture())
-            return QColor();
-        const QImage image = view->pixmap().toImage();
-        const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
-        if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
-            return Qt::red;
-        if (c.blue() > 200 && c.red() < 60 && c.green() < 60)
-            return Qt::blue;
-        return c;
-    }
+    // The colour of the picture shown; an invalid colour when nothing is shown.
+    QColor shown() const { return test::shownColour(tab->Image3()); }
 
     test::FrontendFixture fixture;
     test::TempFolder art;

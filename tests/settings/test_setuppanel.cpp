@@ -1,4 +1,5 @@
 #include "settings/setuppanel.h"
+#include "support/pictures.h"
 
 #include "app/mainwindow.h"
 #include "browser/filelist.h"
@@ -27,23 +28,6 @@ const QByteArray RedGif = QByteArray::fromHex("474946383961010001008000"
                                               "2c000000000100010000"
                                               "0202440100"
                                               "3b");
-
-QString writeBmp(const QString& path, Qt::GlobalColor colour)
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(colour);
-    image.save(path, "BMP");
-    return path;
-}
-
-// The colour in the middle of the preview, or an invalid colour when it shows nothing.
-QColor previewColour(const PictureView* view)
-{
-    if (!view->hasPicture())
-        return QColor();
-    const QImage image = view->pixmap().toImage();
-    return image.pixelColor(image.width() / 2, image.height() / 2);
-}
 
 struct Shown {
     QString text;
@@ -333,22 +317,22 @@ TEST_F(SetupPanelTest, BackgroundPreviewFromTheArtFolder)
     tab->BackBox()->setText("sky.gif");
     tab->PrevBack()->click();
     ASSERT_TRUE(view->hasPicture());
-    EXPECT_EQ(previewColour(view), QColor(Qt::red));
+    EXPECT_EQ(test::shownColour(view), QColor(Qt::red));
 
     // None, the placeholder, a name that is not there, a pattern and a damaged picture keep it.
     for (const QString& text : {QString("None"), QString("Background"), QString("missing.gif"),
                                 QString("*.gif"), QString("broken.gif"), QString("")}) {
         tab->BackBox()->setText(text);
         tab->PrevBack()->click();
-        EXPECT_EQ(previewColour(view), QColor(Qt::red)) << qPrintable(text);
+        EXPECT_EQ(test::shownColour(view), QColor(Qt::red)) << qPrintable(text);
     }
     EXPECT_TRUE(fixture.messages.shown().isEmpty());
 }
 
 TEST_F(SetupPanelTest, ScreenshotsPreviewOnClickAndOpenOnDoubleClick)
 {
-    writeBmp(emu.filePath("SHOT1.BMP"), Qt::blue);
-    writeBmp(emu.filePath("shot2.bmp"), Qt::green);
+    test::writePicture(emu.filePath("SHOT1.BMP"), Qt::blue, "BMP");
+    test::writePicture(emu.filePath("shot2.bmp"), Qt::green, "BMP");
     emu.write("damaged.BMP", "BM garbage");
     start();
     ASSERT_TRUE(tab->File2()->setPath(emu.path()));
@@ -367,11 +351,11 @@ TEST_F(SetupPanelTest, ScreenshotsPreviewOnClickAndOpenOnDoubleClick)
     };
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, pointOf("SHOT1.BMP"));
-    EXPECT_EQ(previewColour(tab->Image1()), QColor(Qt::blue));
+    EXPECT_EQ(test::shownColour(tab->Image1()), QColor(Qt::blue));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, pointOf("shot2.bmp"));
-    EXPECT_EQ(previewColour(tab->Image1()), QColor(Qt::green));
+    EXPECT_EQ(test::shownColour(tab->Image1()), QColor(Qt::green));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, pointOf("damaged.BMP"));
-    EXPECT_EQ(previewColour(tab->Image1()), QColor(Qt::green));
+    EXPECT_EQ(test::shownColour(tab->Image1()), QColor(Qt::green));
 
     // A user's double-click: a click, then the second press reported as a double-click.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, pointOf("SHOT1.BMP"));
