@@ -1,8 +1,63 @@
 #include "app/controls.h"
 
+#include <QAccessibleWidget>
 #include <QImageReader>
 
 namespace qel {
+
+namespace {
+
+// Option buttons keep their own grouping (so that one can be cleared from code), and the toolkit
+// then presents them as check boxes. A screen reader should announce them as option buttons.
+class OptionButtonAccessible : public QAccessibleWidget {
+public:
+    explicit OptionButtonAccessible(OptionButton* button)
+        : QAccessibleWidget(button, QAccessible::RadioButton)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        QString text = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && text.isEmpty())
+            text = QString(button()->text()).remove(QLatin1Char('&'));
+        return text;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    OptionButton* button() const { return static_cast<OptionButton*>(widget()); }
+};
+
+QAccessibleInterface* accessibleOptionButton(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(OptionButton::staticMetaObject.className()) && object &&
+        object->isWidgetType())
+        return new OptionButtonAccessible(static_cast<OptionButton*>(object));
+    return nullptr;
+}
+
+}  // namespace
 
 CheckBox::CheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent)
 {
@@ -11,6 +66,8 @@ CheckBox::CheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption,
 
 OptionButton::OptionButton(const QString& caption, QWidget* parent) : QRadioButton(caption, parent)
 {
+    static const bool accessibleOptionButtons = (QAccessible::installFactory(accessibleOptionButton), true);
+    Q_UNUSED(accessibleOptionButtons);
     setAutoExclusive(false);
     connect(this, &QRadioButton::toggled, this, [this](bool on) {
         if (!on)

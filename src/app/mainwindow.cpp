@@ -11,67 +11,12 @@
 #include "reference/productinfo.h"
 #include "settings/kivuoptionstab.h"
 
-#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QScreen>
 #include <QVBoxLayout>
 
 namespace qel {
-
-namespace {
-
-// Option buttons keep their own grouping (so that one can be cleared from code), and the toolkit
-// then presents them as check boxes. A screen reader should announce them as option buttons.
-class OptionButtonAccessible : public QAccessibleWidget {
-public:
-    explicit OptionButtonAccessible(OptionButton* button)
-        : QAccessibleWidget(button, QAccessible::RadioButton)
-    {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        QString text = QAccessibleWidget::text(kind);
-        if (kind == QAccessible::Name && text.isEmpty())
-            text = QString(button()->text()).remove(QLatin1Char('&'));
-        return text;
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.checkable = true;
-        state.checked = button()->isChecked();
-        return state;
-    }
-
-    QStringList actionNames() const override
-    {
-        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction())
-            button()->click();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
-private:
-    OptionButton* button() const { return static_cast<OptionButton*>(widget()); }
-};
-
-QAccessibleInterface* accessibleOptionButton(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(OptionButton::staticMetaObject.className()) && object &&
-        object->isWidgetType())
-        return new OptionButtonAccessible(static_cast<OptionButton*>(object));
-    return nullptr;
-}
-
-}  // namespace
 
 QIcon applicationIcon()
 {
@@ -83,8 +28,6 @@ MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName("frmKivu");
-    static const bool accessibleOptionButtons = (QAccessible::installFactory(accessibleOptionButton), true);
-    Q_UNUSED(accessibleOptionButtons);
     setWindowTitle(product::title() + QLatin1Char(' ') + product::copyrightLine());
     QFont base = font();
     base.setFamilies({"Tahoma", "DejaVu Sans", "Sans Serif"});
