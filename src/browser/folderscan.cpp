@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -82,9 +83,42 @@ template <typename Visit> bool forEachEntry(const QString& folder, Visit visit)
     return true;
 }
 
-// Sorts by the case-folded name, computed once per name rather than once per comparison.
+bool isAsciiText(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Sorts by the case-folded name, computed once per name rather than once per comparison;
+// the exact spelling breaks ties.
 void sortCaseBlind(QStringList& names)
 {
+    if (std::all_of(names.cbegin(), names.cend(), isAsciiText)) {
+        // Plain ASCII names, by far the usual case, fold letter by letter into short byte keys
+        // that compare in the same order as the folded UTF-16 texts, only much faster.
+        struct Keyed {
+            std::string key;
+            qsizetype index;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(std::size_t(names.size()));
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            std::string key(std::size_t(names[i].size()), '\0');
+            std::transform(names[i].begin(), names[i].end(), key.begin(),
+                           [](QChar c) { return asciiLower(char(c.unicode())); });
+            keyed.push_back({std::move(key), i});
+        }
+        std::sort(keyed.begin(), keyed.end(), [&names](const Keyed& a, const Keyed& b) {
+            if (const int order = a.key.compare(b.key); order != 0)
+                return order < 0;
+            return names[a.index] < names[b.index];
+        });
+        QStringList sorted;
+        sorted.reserve(names.size());
+        for (const Keyed& k : keyed)
+            sorted.append(std::move(names[k.index]));
+        names = std::move(sorted);
+        return;
+    }
     std::vector<std::pair<QString, QString>> keyed;
     keyed.reserve(std::size_t(names.size()));
     for (QString& name : names)

@@ -11,7 +11,13 @@ namespace {
 
 bool sameLetter(QChar a, QChar b)
 {
-    return a == b || a.toCaseFolded() == b.toCaseFolded();
+    if (a == b)
+        return true;
+    // ASCII letters fold by themselves; only other letters need Unicode's case tables.
+    if (a.unicode() < 0x80 && b.unicode() < 0x80)
+        return (a.unicode() | 0x20) == (b.unicode() | 0x20) && (a.unicode() | 0x20) >= 'a' &&
+               (a.unicode() | 0x20) <= 'z';
+    return a.toCaseFolded() == b.toCaseFolded();
 }
 
 bool hasWildcard(QStringView text)

@@ -65,3 +65,22 @@ TEST(FolderScan, FindsEachNameWithoutRegardToCaseExactFirst)
         EXPECT_EQ(found[i], cases[i].found) << qPrintable(cases[i].wanted);
     EXPECT_EQ(folderscan::findFiles(QString(), {"game.rts"}), QStringList({""}));
 }
+
+TEST(FolderScan, PlainAndAccentedFoldersSortTheirAsciiNamesAlike)
+{
+    // Punctuation between the upper- and lower-case letters shows whether names fold to lower case.
+    const QStringList ascii = {"[x.gb", "_a.gb", "abc.gb", "Abc.gb", "ab.GB", "Zed.gb", "z~.gb", "0.gb"};
+    test::TempFolder plain;
+    test::TempFolder accented;
+    for (const QString& name : ascii) {
+        plain.write(name);
+        accented.write(name);
+    }
+    accented.write(QString::fromUtf8("Ärger.gb"));
+
+    const QStringList expected = {"0.gb", "[x.gb", "_a.gb", "ab.GB", "Abc.gb", "abc.gb", "Zed.gb", "z~.gb"};
+    EXPECT_EQ(folderscan::matchingFiles(plain.path(), {"*.gb"}), expected);
+    QStringList withAccent = expected;
+    withAccent << QString::fromUtf8("Ärger.gb");
+    EXPECT_EQ(folderscan::matchingFiles(accented.path(), {"*.gb"}), withAccent);
+}

@@ -13,6 +13,9 @@ TEST(Wildcard, MatchesWithoutRegardToCase)
         {"game.rt1", "*.RT*", true},   {"game.rts", "*.RT*", true},  {"game.r", "*.RT*", false},
         {"a", "?", true},              {"ab", "?", false},           {"", "*", true},
         {"x.zip", "*.*", true},        {"readme", "*.*", false},     {"a*b.gb", "a*b.gb", true},
+        // Signs that differ from each other by the bit that tells a letter's case are not letters.
+        {"@.gb", "`.gb", false},       {"[.gb", "{.gb", false},      {"^.gb", "~.gb", false},
+        {"\xc3\xa9mile.gb", "\xc3\x89MILE.GB", true}, {"\xc3\xa9.gb", "e.gb", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fs::wildcardMatch(QString::fromUtf8(c.name), QString::fromUtf8(c.pattern)), c.match)
