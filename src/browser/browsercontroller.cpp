@@ -5,7 +5,7 @@
 #include "browser/drivelist.h"
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
-#include "browser/folderscan.h"
+#include "platform/folderscan.h"
 #include "browser/romoptionstab.h"
 #include "platform/filesystem.h"
 

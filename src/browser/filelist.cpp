@@ -1,6 +1,6 @@
 #include "browser/filelist.h"
 
-#include "browser/folderscan.h"
+#include "platform/folderscan.h"
 #include "platform/filesystem.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "browser/folderlist.h"
 
-#include "browser/folderscan.h"
+#include "platform/folderscan.h"
 #include "platform/filesystem.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "browser/folderscan.h"
+#include "platform/folderscan.h"
 
 #include "platform/filesystem.h"
 
