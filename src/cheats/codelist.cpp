@@ -16,10 +16,7 @@ QString codeListMissingText()
 QStringList codeListEntries(QByteArrayView content)
 {
     QStringList entries;
-    const QList<QByteArray> lines = splitTextLines(content);
-    entries.reserve(lines.size());
-    for (const QByteArray& line : lines)
-        entries << QString::fromLocal8Bit(line);
+    forEachTextLine(content, [&entries](QByteArrayView line) { entries << QString::fromLocal8Bit(line); });
     return entries;
 }
 

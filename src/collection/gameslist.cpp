@@ -35,6 +35,10 @@ QString foldedKey(const QString& text)
             p[0] = QChar(QChar::highSurrogate(folded));
             p[1] = QChar(QChar::lowSurrogate(folded));
             ++p;
+        } else if (p->unicode() < 0x80) {
+            // ASCII folds to lower case; no need for Unicode's tables.
+            if (p->unicode() >= 'A' && p->unicode() <= 'Z')
+                *p = QChar(p->unicode() | 0x20);
         } else {
             *p = p->toCaseFolded();
         }
