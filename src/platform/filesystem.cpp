@@ -1,5 +1,7 @@
 #include "platform/filesystem.h"
 
+#include "platform/folderscan.h"
+
 #include <QDir>
 #include <QDirIterator>
 
@@ -170,22 +172,11 @@ bool exists(const QString& pathOrPattern)
 
 QStringList matchingFiles(const QString& folder, const QString& patternList)
 {
-    QStringList names;
     const QString realFolder = resolve(folder);
     if (realFolder.isEmpty())
-        return names;
-    const QStringList patterns = splitPatterns(patternList);
-    QDirIterator it(realFolder, QDir::Files);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
-        if (matchesAnyPattern(name, patterns))
-            names << name;
-    }
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
+        return QStringList();
+    QStringList names = folderscan::matchingFiles(realFolder, splitPatterns(patternList)).value_or(QStringList());
+    names.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });
     return names;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/filesystem.h"
 #include "support/tempfolder.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace qel;
@@ -52,10 +54,14 @@ TEST(FileSystem, ResolveForWriteKeepsNewNameInFoundFolder)
 TEST(FileSystem, ListsMatchingOrdinaryFilesSorted)
 {
     test::TempFolder dir;
-    for (const char* name : {"b.GB", "a.gb", "c.sgb", "d.zip", "e.RTS"})
+    for (const char* name : {"Roms/b.GB", "Roms/a.gb", "Roms/A.gb", "Roms/c.sgb", "Roms/d.zip", "Roms/e.RTS"})
         dir.write(name);
-    dir.mkdir("folder.gb");
-    dir.write(".hidden.gb");
-    EXPECT_EQ(fs::matchingFiles(dir.path(), "*.GB;*.SGB"), QStringList({"a.gb", "b.GB", "c.sgb"}));
+    dir.mkdir("Roms/folder.gb");
+    dir.write("Roms/.hidden.gb");
+    ASSERT_TRUE(QFile::link(dir.filePath("Roms/b.GB"), dir.filePath("Roms/link.gb")));
+    ASSERT_TRUE(QFile::link(dir.filePath("Roms/nowhere"), dir.filePath("Roms/dangling.gb")));
+    EXPECT_EQ(fs::matchingFiles(dir.path() + "/ROMS", "*.GB;*.SGB"),
+              QStringList({"A.gb", "a.gb", "b.GB", "c.sgb", "link.gb"}));
     EXPECT_EQ(fs::matchingFiles(dir.path() + "/missing", "*.*"), QStringList());
+    EXPECT_EQ(fs::matchingFiles(dir.filePath("Roms/d.zip"), "*.*"), QStringList());
 }
