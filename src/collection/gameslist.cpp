@@ -57,11 +57,15 @@ QList<CollectionItem> sortedByFoldedText(QList<CollectionItem> items)
     keyed.reserve(items.size());
     for (qsizetype i = 0; i < items.size(); ++i)
         keyed.push_back({foldedKey(items[i].text), i});
-    std::stable_sort(keyed.begin(), keyed.end(), [&items](const Keyed& a, const Keyed& b) {
+    const auto less = [&items](const Keyed& a, const Keyed& b) {
         if (a.folded != b.folded)
             return a.folded < b.folded;
         return collection::itemLess(items[a.index], items[b.index]);
-    });
+    };
+    // A list that QEL wrote itself is in this order already.
+    if (std::is_sorted(keyed.begin(), keyed.end(), less))
+        return items;
+    std::stable_sort(keyed.begin(), keyed.end(), less);
     QList<CollectionItem> sorted;
     sorted.reserve(items.size());
     for (const Keyed& k : keyed)
