@@ -64,8 +64,8 @@ rows = [
 ]
 
 width = max(len(r[0]) for r in rows)
-print(f"| {'Figure'.ljust(width)} | Ratio  | Aim     | Met |")
-print(f"|{'-' * (width + 2)}|--------|---------|-----|")
+print(f"| {'Figure'.ljust(width)} | Ratio  | Aim      | Met |")
+print(f"|{'-' * (width + 2)}|--------|----------|-----|")
 for figure, value, aim in rows:
     shown = f"{value:.2f}x" if value is not None else "n/a"
     met = "-" if value is None else ("yes" if value <= aim else "NO")
