@@ -1,8 +1,11 @@
 """Reads the running program through the accessibility tree (AT-SPI): what a screen reader sees,
-and where each control is on the screen. Needs a session bus (the tests run under
-dbus-run-session) and the program started with accessibility on."""
+and where each control is on the screen. A script that loads this module runs on a session bus
+of its own, and starts the program with accessibility on."""
 
-from qelsession import Skip, wait_for
+from qelsession import Skip, on_own_bus, wait_for
+
+# The accessibility client connects as it loads: first move onto the script's own bus.
+on_own_bus()
 
 try:
     import pyatspi
@@ -15,10 +18,21 @@ def require_atspi():
         raise Skip("python3-pyatspi is not installed")
 
 
+def _application_names(desktop):
+    names = []
+    for app in desktop:
+        try:
+            names.append("%s (%d children)" % (app.name, app.childCount))
+        except Exception as error:
+            names.append("unreadable: %s" % error)
+    return names
+
+
 def application(name="QEL", timeout=30):
     """The program's node in the accessibility tree, once it shows its main window."""
+    desktop = pyatspi.Registry.getDesktop(0)
+
     def find():
-        desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
             try:
                 if app is not None and app.name == name and app.childCount > 0:
@@ -27,7 +41,8 @@ def application(name="QEL", timeout=30):
                 continue
         return None
     app = wait_for(find, timeout, 0.25)
-    assert app is not None, "the program never appeared in the accessibility tree"
+    assert app is not None, "the program never appeared in the accessibility tree; it holds: %s" % (
+        ", ".join(_application_names(desktop)) or "nothing")
     return app
 
 

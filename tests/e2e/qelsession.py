@@ -7,6 +7,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -44,6 +45,26 @@ def run_test(body):
         print("FAILED:", failure)
         raise SystemExit(1)
     print("PASSED")
+
+
+def on_own_bus():
+    """Runs this script again inside a session bus and a runtime folder of its own, then ends with
+    its status. The accessibility bus puts its socket in the runtime folder (in ~/.cache without
+    one), so two tests that shared it would take each other's bus away when run side by side.
+    Call it before anything connects to a bus."""
+    if os.environ.get("QEL_E2E_OWN_BUS") == "1":
+        return
+    runner = shutil.which("dbus-run-session")
+    if runner is None:
+        print("SKIPPED: dbus-run-session is not installed")
+        raise SystemExit(SKIP)
+    runtime = tempfile.mkdtemp(prefix="qel-bus-")
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, QEL_E2E_OWN_BUS="1")
+    try:
+        status = subprocess.call([runner, "--", sys.executable, *sys.argv], env=env)
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
+    raise SystemExit(status)
 
 
 def require(*tools):

@@ -1,7 +1,7 @@
 """What a screen reader and a keyboard user get: on every tab each control that can take the focus
 has a name to speak, Tab visits each of them, and the buttons with a caption have a mnemonic.
 Tabs are switched from the keyboard only.
-Usage: dbus-run-session -- test_accessibility.py <QEL> <fake emulator>"""
+Usage: test_accessibility.py <QEL> <fake emulator>"""
 
 import re
 import sys

@@ -1,7 +1,7 @@
 """A person's session: browse to a ROM, double-click it, the emulator runs with the expected command
 line; close the window from the keyboard; the next start shows the same game, folder and options.
 Controls are found through the accessibility tree, then clicked with the mouse.
-Usage: dbus-run-session -- test_browse_and_play.py <QEL> <fake emulator>"""
+Usage: test_browse_and_play.py <QEL> <fake emulator>"""
 
 import os
 import sys
