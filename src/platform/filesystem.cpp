@@ -175,9 +175,7 @@ QStringList matchingFiles(const QString& folder, const QString& patternList)
     const QString realFolder = resolve(folder);
     if (realFolder.isEmpty())
         return QStringList();
-    QStringList names = folderscan::matchingFiles(realFolder, splitPatterns(patternList)).value_or(QStringList());
-    names.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });
-    return names;
+    return folderscan::matchingFiles(realFolder, splitPatterns(patternList)).value_or(QStringList());
 }
 
 }  // namespace qel::fs

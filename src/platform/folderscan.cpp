@@ -135,7 +135,9 @@ std::optional<QStringList> matchingFiles(const QString& folder, const QStringLis
 {
     QStringList names;
     const bool read = forEachEntry(folder, [&](DIR* dir, const dirent* entry) {
-        if (kindOf(dir, entry) != Kind::File)
+        // Hidden files (".name") are left out, as a file list shows them nowhere else: a ROM
+        // folder copied from a Mac holds a "._name" twin of every ROM.
+        if (entry->d_name[0] == '.' || kindOf(dir, entry) != Kind::File)
             return;
         QString name = QFile::decodeName(entry->d_name);
         if (fs::matchesAnyPattern(name, patterns))

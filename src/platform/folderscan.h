@@ -10,7 +10,7 @@
 // at twice and none is opened. Names compare without regard to case.
 namespace qel::folderscan {
 
-// The ordinary files of `folder` (an existing folder's real path) whose names
+// The ordinary, not hidden files of `folder` (an existing folder's real path) whose names
 // match one of the wildcard patterns, sorted without regard to case, exact
 // spelling breaking ties. None when the folder cannot be read.
 std::optional<QStringList> matchingFiles(const QString& folder, const QStringList& patterns);

@@ -10,7 +10,7 @@ using namespace qel;
 TEST(FolderScan, ListsMatchingOrdinaryFilesSortedWithoutRegardToCase)
 {
     test::TempFolder dir;
-    for (const char* name : {"b.GB", "a.gb", "A.gb", "c.sgb", "d.zip", ".hidden.gb", "Émile.gb", "zed.GB"})
+    for (const char* name : {"b.GB", "a.gb", "A.gb", "c.sgb", "d.zip", ".hidden.gb", "._a.gb", "Émile.gb", "zed.GB"})
         dir.write(QString::fromUtf8(name));
     dir.mkdir("folder.gb");
     ASSERT_TRUE(QFile::link(dir.filePath("b.GB"), dir.filePath("link.gb")));
@@ -18,7 +18,7 @@ TEST(FolderScan, ListsMatchingOrdinaryFilesSortedWithoutRegardToCase)
 
     const std::optional<QStringList> names = folderscan::matchingFiles(dir.path(), {"*.GB", "*.SGB"});
     ASSERT_TRUE(names.has_value());
-    EXPECT_EQ(*names, QStringList({".hidden.gb", "A.gb", "a.gb", "b.GB", "c.sgb", "link.gb", "zed.GB",
+    EXPECT_EQ(*names, QStringList({"A.gb", "a.gb", "b.GB", "c.sgb", "link.gb", "zed.GB",
                                    QString::fromUtf8("Émile.gb")}));
     EXPECT_FALSE(folderscan::matchingFiles(dir.filePath("missing"), {"*"}).has_value());
     EXPECT_EQ(folderscan::matchingFiles(dir.path(), {}), QStringList());
