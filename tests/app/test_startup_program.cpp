@@ -1,6 +1,7 @@
 // The real program on a real X display: started with a game on its command line, ended by a
 // termination signal, it leaves its settings saved.
 #include "support/programs/fakekivu.h"
+#include "support/savedoptions.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
@@ -79,40 +80,12 @@ private:
     QProcess m_process;
 };
 
-// The keys every exit save writes to [Options].
-QStringList savedKeys()
-{
-    QStringList keys = {"CaptSW",    "BackRTS",  "CommandLine", "ManBox",    "UseKivu",  "VidBox",
-                        "BackBox",   "SoundBox", "StereoBox",   "VolSlider", "LastGame", "GBFormat",
-                        "LastDrive", "LastPath", "CRC",         "Delay",     "NoJoy",    "AutoFireA",
-                        "AutoFireB", "TwoPMode", "TModes",      "RTSDir",    "SAVDir",   "UseFav",
-                        "InTray",    "StartWin", "Cheat"};
-    for (int i = 1; i <= 5; ++i)
-        keys << QStringLiteral("COption%1").arg(i) << QStringLiteral("CheatCode%1").arg(i)
-             << QStringLiteral("GGDesc%1").arg(i);
-    for (int i = 1; i <= 7; ++i)
-        keys << QStringLiteral("Ext%1").arg(i);
-    return keys;
-}
-
 // Key=value lines of the [Options] section.
 QMap<QString, QString> optionsSection(const QString& iniFile)
 {
-    QFile file(iniFile);
     QMap<QString, QString> values;
-    if (!file.open(QIODevice::ReadOnly))
-        return values;
-    bool inOptions = false;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith('[')) {
-            inOptions = line.compare("[Options]", Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype eq = line.indexOf('=');
-        if (inOptions && eq > 0)
-            values.insert(line.left(eq), line.mid(eq + 1));
-    }
+    for (const auto& [key, value] : qel::test::optionLines(iniFile))
+        values.insert(key, value);
     return values;
 }
 
@@ -286,7 +259,7 @@ TEST_F(ProgramOnDisplay, LaunchesTheGameArgumentAndSavesTheSettingsWhenTerminate
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs[0].arguments.value(runs[0].arguments.size() - 1), game.toUpper());
     const QMap<QString, QString> saved = optionsSection(iniFile());
-    for (const QString& key : savedKeys())
+    for (const QString& key : qel::test::exitSaveKeys())
         EXPECT_TRUE(saved.contains(key)) << key.toStdString();
     EXPECT_FALSE(saved.contains("NoSave"));
     EXPECT_EQ(saved.value("UseKivu"), "KIVU.EXE");
@@ -302,7 +275,7 @@ TEST_F(ProgramOnDisplay, ATerminationWhileTheEmulatorRunsStillSaves)
     endBySignal();
 
     const QMap<QString, QString> saved = optionsSection(iniFile());
-    for (const QString& key : savedKeys())
+    for (const QString& key : qel::test::exitSaveKeys())
         EXPECT_TRUE(saved.contains(key)) << key.toStdString();
 }
 
@@ -349,7 +322,7 @@ TEST_F(ProgramOnDisplay, InTrayModeTheIconShowsAndHidesTheWindowAndItsMenuEndsTh
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(optionsSection(iniFile()).value("InTray"), "1");
-    EXPECT_EQ(optionsSection(iniFile()).size(), savedKeys().size());
+    EXPECT_EQ(optionsSection(iniFile()).size(), qel::test::exitSaveKeys().size());
 }
 
 TEST_F(ProgramOnDisplay, InTrayModeWithoutATrayTheWindowIsShown)

@@ -14,6 +14,7 @@
 #include "settings/kivuoptionstab.h"
 #include "settings/settingspersistence.h"
 #include "support/frontendfixture.h"
+#include "support/savedoptions.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -161,30 +162,13 @@ void expectSame(const QMap<QString, QString>& actual, const QMap<QString, QStrin
 // The keys of section "Options" in the order they stand in the settings file.
 QStringList optionKeysInFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     QStringList keys;
-    bool inOptions = false;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith('[')) {
-            inOptions = line.compare("[Options]", Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        if (inOptions && line.contains('='))
-            keys << line.left(line.indexOf('=')).trimmed();
-    }
+    for (const auto& line : test::optionLines(path))
+        keys << line.first;
     return keys;
 }
 
-const QStringList TableOrder = {
-    "CaptSW", "BackRTS", "CommandLine", "ManBox", "UseKivu", "VidBox", "BackBox", "SoundBox", "StereoBox",
-    "VolSlider", "LastGame", "GBFormat", "LastDrive", "LastPath", "CRC", "Delay", "NoJoy", "AutoFireA",
-    "AutoFireB", "TwoPMode", "TModes", "RTSDir", "SAVDir", "UseFav", "InTray", "StartWin", "Cheat",
-    "COption1", "COption2", "COption3", "COption4", "COption5", "CheatCode1", "CheatCode2", "CheatCode3",
-    "CheatCode4", "CheatCode5", "GGDesc1", "GGDesc2", "GGDesc3", "GGDesc4", "GGDesc5", "Ext1", "Ext2",
-    "Ext3", "Ext4", "Ext5", "Ext6", "Ext7"};
+const QStringList TableOrder = test::exitSaveKeys();
 
 class SettingsLoad : public ::testing::Test {
 protected:
