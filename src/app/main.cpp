@@ -2,6 +2,7 @@
 #include "app/frontend.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
+#include "app/shownreporter.h"
 #include "app/signalwatcher.h"
 #include "desktop/qttrayicon.h"
 #include "platform/appfolder.h"
@@ -13,42 +14,6 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QTimer>
-
-#include <cstdio>
-
-namespace {
-
-// Hook for the start-up benchmark, set by QEL_EXIT_WHEN_SHOWN=<milliseconds>: once the main window has
-// painted for the first time and the event loop is idle again, say "shown" on standard output and end
-// the program the normal way that many milliseconds later.
-class ExitWhenShown : public QObject {
-public:
-    ExitWhenShown(int delayMs, qel::Program& program)
-        : QObject(&program), m_delayMs(delayMs), m_program(program)
-    {
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                std::fputs("shown\n", stdout);
-                std::fflush(stdout);
-                QTimer::singleShot(m_delayMs, &m_program, &qel::Program::requestEnd);
-            });
-        }
-        return false;
-    }
-
-private:
-    int m_delayMs;
-    qel::Program& m_program;
-    bool m_seen = false;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -85,7 +50,7 @@ int main(int argc, char** argv)
     bool exitWhenShown = false;
     const int exitDelayMs = qEnvironmentVariableIntValue("QEL_EXIT_WHEN_SHOWN", &exitWhenShown);
     if (exitWhenShown && exitDelayMs >= 0) {
-        auto* hook = new ExitWhenShown(exitDelayMs, program);
+        auto* hook = new qel::ShownReporter(exitDelayMs, [&program] { program.requestEnd(); }, &program);
         QObject::connect(&program, &qel::Program::frontendCreated, hook,
                          [hook](qel::Frontend* frontend) { frontend->window().installEventFilter(hook); });
     }
