@@ -17,6 +17,7 @@
 #include "support/savedoptions.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -705,6 +706,31 @@ TEST_F(SettingsLoad, ClosingTheWindowSavesWhenSavingIsOn)
     window().close();
     EXPECT_TRUE(QFile::exists(autostart.entry()));
     EXPECT_EQ(option("VidBox"), "180x144");
+}
+
+TEST_F(SettingsLoad, AnUnreadableSettingsFileIsReportedOnceAndNeverSavedOver)
+{
+    // A file that even root cannot read: reading the start of this process's memory fails.
+    const QString ini = fx.app.filePath("config/QEL/Kivu.ini");
+    fx.app.mkdir("config/QEL");
+    ASSERT_TRUE(QFile::link("/proc/self/mem", ini));
+    fx.start();
+    fx.frontend().startup().load({});
+
+    ASSERT_EQ(fx.messages.shown().size(), 1);
+    EXPECT_EQ(fx.messages.shown()[0].style, 16);
+    EXPECT_EQ(fx.messages.shown()[0].title, "QEL (Error)");
+    EXPECT_TRUE(fx.messages.shown()[0].text.contains("The settings file " + ini + " could not be read"))
+        << fx.messages.shown()[0].text.toStdString();
+    EXPECT_TRUE(window().isVisible());
+
+    kivu().VidBox()->setText("180x144");
+    window().close(); // the exit save
+    EXPECT_EQ(fx.messages.shown().size(), 1);
+    EXPECT_EQ(QFileInfo(ini).symLinkTarget(), "/proc/self/mem");
+    EXPECT_EQ(
+        QDir(fx.app.filePath("config/QEL")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{"Kivu.ini"});
 }
 
 }  // namespace
