@@ -3,6 +3,7 @@
 #include "archive/archivenames.h"
 #include "platform/appfolder.h"
 #include "platform/filesystem.h"
+#include "platform/replacementfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -130,7 +131,9 @@ int packArchive(const QString& archivePath, const QStringList& memberPaths,
 {
     if (archivePath.isEmpty())
         return ZipResult::BadParameters;
-    const QString realArchive = fs::resolveForWrite(archivePath);
+    // libzip writes beside the archive and renames over it: an archive that is
+    // a link to one kept elsewhere has the file it names replaced, and stays a link.
+    const QString realArchive = ReplacementFile::followLinks(fs::resolveForWrite(archivePath));
 
     std::vector<Member> members;
     for (const QString& path : memberPaths) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -107,6 +108,25 @@ TEST(PackArchive, AddsToAnExistingArchive)
 
 // File names compare without regard to case: an upper-cased path finds the
 // ROM, and an archive spelt in another case is the one added to.
+TEST(PackArchive, AnArchiveThatIsALinkStaysALinkAndTheArchiveItNamesGrows)
+{
+    TempFolder roms;
+    TempFolder store;
+    const QString kept = store.write(QStringLiteral("Tetris.ZIP"), rawZip({{"Tetris.txt", "notes"}}));
+    ASSERT_TRUE(QFile::link(kept, roms.filePath(QStringLiteral("Tetris.ZIP"))));
+    const QByteArray rom = romLikeBytes(32 * 1024, 5);
+    roms.write(QStringLiteral("Tetris.gb"), rom);
+
+    ASSERT_EQ(packSelectedFile(roms.path(), QStringLiteral("Tetris.gb")), ZipResult::Ok);
+
+    EXPECT_EQ(QFileInfo(roms.filePath(QStringLiteral("Tetris.ZIP"))).symLinkTarget(), kept);
+    EXPECT_EQ(memberNames(kept), (QStringList{QStringLiteral("Tetris.txt"), QStringLiteral("Tetris.gb")}));
+    EXPECT_EQ(memberData(kept, QStringLiteral("Tetris.gb")), rom);
+    EXPECT_EQ(folderEntries(store.path()), QStringList{QStringLiteral("Tetris.ZIP")});
+    EXPECT_EQ(folderEntries(roms.path()),
+              (QStringList{QStringLiteral("Tetris.gb"), QStringLiteral("Tetris.ZIP")}));
+}
+
 TEST(PackArchive, FindsFilesWithoutRegardToCase)
 {
     TempFolder folder;
