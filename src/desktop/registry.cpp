@@ -2,15 +2,14 @@
 
 #include "platform/appfolder.h"
 #include "platform/filesystem.h"
-#include "platform/replacementfile.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace qel {
 
@@ -142,17 +141,15 @@ void Registry::SetRegistryString(quint32 root, const QString& keyPath, const QSt
         realFolder = folder;
     }
     // Written aside and renamed into place: a session that starts meanwhile
-    // sees the old entry or the new one, never half of one. An entry that is
-    // a link to one kept elsewhere stays a link.
-    ReplacementFile file(fs::resolveForWrite(joinPath(realFolder, entryName(valueName))),
-                         ReplacementFile::Links::Follow);
-    if (!file.open())
+    // sees the old entry or the new one, never half of one.
+    QSaveFile file(fs::resolveForWrite(joinPath(realFolder, entryName(valueName))));
+    if (!file.open(QIODevice::WriteOnly))
         return;
+    file.write(autostartEntry(valueName, valueText));
     // Every user's session reads the entry.
-    if (::fchmod(file.handle(), 0644) != 0)
-        return;
-    if (file.write(autostartEntry(valueName, valueText)) && file.sync())
-        file.commit();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    file.commit();
 }
 
 void Registry::DeleteRegistryValue(quint32 root, const QString& keyPath, const QString& valueName) const
