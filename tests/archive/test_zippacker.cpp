@@ -127,6 +127,33 @@ TEST(PackArchive, AnArchiveThatIsALinkStaysALinkAndTheArchiveItNamesGrows)
               (QStringList{QStringLiteral("Tetris.gb"), QStringLiteral("Tetris.ZIP")}));
 }
 
+// libzip's own working file adds seven bytes to the archive's name: names near
+// the file system's limit are packed all the same, new or added to.
+TEST(PackArchive, PacksBesideROMsWhoseNamesReachTheLimit)
+{
+    TempFolder folder;
+    for (const int stemLength : {240, 244, 248, 251}) {
+        SCOPED_TRACE(stemLength);
+        const QString stem(stemLength, QLatin1Char('t'));
+        const QString rom = stem + QStringLiteral(".gb");
+        const QString save = stem + QStringLiteral(".RT1");
+        const QString archiveName = stem + QStringLiteral(".ZIP");
+        const QByteArray romBytes = romLikeBytes(16 * 1024, quint32(stemLength));
+        folder.write(rom, romBytes);
+        folder.write(save, "state");
+
+        ASSERT_EQ(packSelectedFile(folder.path(), rom), ZipResult::Ok);
+        ASSERT_EQ(packSelectedFile(folder.path(), save), ZipResult::Ok);
+
+        const QString archive = folder.filePath(archiveName);
+        EXPECT_EQ(memberNames(archive), (QStringList{rom, save}));
+        EXPECT_EQ(memberData(archive, rom), romBytes);
+        EXPECT_EQ(folderEntries(folder.path()), (QStringList{rom, save, archiveName}));
+        for (const QString& name : {rom, save, archiveName})
+            QFile::remove(folder.filePath(name));
+    }
+}
+
 TEST(PackArchive, FindsFilesWithoutRegardToCase)
 {
     TempFolder folder;
