@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMap>
+#include <QPushButton>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -731,6 +732,28 @@ TEST_F(SettingsLoad, AnUnreadableSettingsFileIsReportedOnceAndNeverSavedOver)
     EXPECT_EQ(
         QDir(fx.app.filePath("config/QEL")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList{"Kivu.ini"});
+}
+
+TEST_F(SettingsLoad, AGamesListUnreadableAtStartIsNeverReplacedByUpdate)
+{
+    // A file that even root cannot read: reading the start of this process's memory fails.
+    const QString list = fx.app.filePath("GAMES.LST");
+    ASSERT_TRUE(QFile::link("/proc/self/mem", list));
+    fx.start();
+    fx.frontend().startup().load({});
+    ASSERT_EQ(fx.messages.shown().size(), 1);
+    EXPECT_TRUE(fx.messages.shown()[0].text.contains("Could not read " + list))
+        << fx.messages.shown()[0].text.toStdString();
+    EXPECT_EQ(window().games()->List1()->count(), 0);
+
+    window().games()->SaveInv()->click();
+
+    ASSERT_EQ(fx.messages.shown().size(), 2);
+    EXPECT_TRUE(fx.messages.shown()[1].text.startsWith(list + " could not be read"));
+    EXPECT_EQ(fx.messages.shown()[1].style, 16);
+    EXPECT_EQ(QFileInfo(list).symLinkTarget(), "/proc/self/mem");
+    EXPECT_FALSE(QFileInfo::exists(fx.app.filePath("GAMES.NEW")));
+    window().hide();
 }
 
 }  // namespace
