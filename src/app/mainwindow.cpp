@@ -55,7 +55,6 @@ MainWindow::MainWindow(QWidget* parent)
     m_ssTab1->setUsesScrollButtons(false);
 
     auto* layout = new QGridLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_ssTab1, 0, 0, 1, 4);
     buildBottomRow(layout);
     buildMenus();
@@ -72,6 +71,22 @@ MainWindow::MainWindow(QWidget* parent)
     // then the row below the tabs, the command line before Close.
     setTabOrder(m_closeKivu, m_ssTab1);
     setTabOrder(m_clearGame, m_kvCommand);
+    fixSize();
+}
+
+void MainWindow::fixSize()
+{
+    // A widget takes its style's fonts and margins when it is polished, which
+    // Qt leaves until it is first shown: a window that followed its size hint
+    // would change size as each tab is first visited. Everything is polished
+    // now, and the window keeps the one size that results, from its first paint.
+    ensurePolished();
+    for (QWidget* child : findChildren<QWidget*>())
+        child->ensurePolished();
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    layout()->invalidate();
+    layout()->activate();
+    setFixedSize(sizeHint());
 }
 
 MainWindow::~MainWindow() = default;

@@ -72,6 +72,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fixSize();
     void buildMenus();
     void buildBottomRow(QGridLayout* layout);
 

@@ -8,11 +8,12 @@ class QSocketNotifier;
 
 namespace qel {
 
-// Turns SIGTERM and SIGINT into a signal of the event loop, so that the
+// Turns SIGTERM, SIGINT and SIGHUP into a signal of the event loop, so that the
 // program ends the normal way (with its exit save) instead of dying at once.
 // The handler only writes the signal's number to a pipe; whatever arrives
 // while the program is busy, a save for instance, waits for the event loop.
-// One watcher at a time; the earlier dispositions come back when it goes.
+// A signal that was ignored when the program started stays ignored. One
+// watcher at a time; the earlier dispositions come back when it goes.
 class SignalWatcher : public QObject {
     Q_OBJECT
 public:

@@ -3,11 +3,15 @@
 #include "archive/archivenames.h"
 #include "platform/appfolder.h"
 #include "platform/filesystem.h"
+#include "platform/replacementfile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <climits>
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <vector>
@@ -87,6 +91,34 @@ int resultOfCloseError(int zipError)
     }
 }
 
+// libzip writes the new archive beside the old one as "<name>.XXXXXX". An
+// archive whose name leaves no room for that is worked on under a shorter
+// name in the same folder, which is then renamed into place.
+QString workingArchivePath(const QString& archive)
+{
+    constexpr qsizetype libzipSuffix = 7;
+    const QFileInfo info(archive);
+    const QByteArray folder = QFile::encodeName(info.path());
+    const QByteArray name = QFile::encodeName(info.fileName());
+    const long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    const qsizetype nameLimit = limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX);
+    if (name.size() + libzipSuffix <= nameLimit)
+        return archive;
+    return QFile::decodeName(folder + '/' + ReplacementFile::workingName(name, nameLimit - libzipSuffix));
+}
+
+// The working archive starts as the archive itself: a second link to it, which
+// libzip replaces rather than changes, or else a copy.
+bool startWorkingArchive(const QString& archive, const QString& working)
+{
+    const QByteArray from = QFile::encodeName(archive);
+    const QByteArray to = QFile::encodeName(working);
+    ::unlink(to.constData()); // left behind by a program killed while packing
+    if (!QFileInfo::exists(archive))
+        return true;
+    return ::link(from.constData(), to.constData()) == 0 || QFile::copy(archive, working);
+}
+
 void reportProgress(zip_t*, double, void* state)
 {
     const auto* pendingEvents = static_cast<const PendingEvents*>(state);
@@ -130,7 +162,9 @@ int packArchive(const QString& archivePath, const QStringList& memberPaths,
 {
     if (archivePath.isEmpty())
         return ZipResult::BadParameters;
-    const QString realArchive = fs::resolveForWrite(archivePath);
+    // libzip writes beside the archive and renames over it: an archive that is
+    // a link to one kept elsewhere has the file it names replaced, and stays a link.
+    const QString realArchive = ReplacementFile::followLinks(fs::resolveForWrite(archivePath));
 
     std::vector<Member> members;
     for (const QString& path : memberPaths) {
@@ -152,15 +186,27 @@ int packArchive(const QString& archivePath, const QStringList& memberPaths,
     if (members.empty())
         return ZipResult::NothingToDo;
 
+    const QString working = workingArchivePath(realArchive);
+    const bool aside = working != realArchive;
+    if (aside && !startWorkingArchive(realArchive, working))
+        return ZipResult::TempFileError;
+    const auto dropWorking = [&] {
+        if (aside)
+            QFile::remove(working);
+    };
+
     int openError = ZIP_ER_OK;
-    zip_t* archive = zip_open(QFile::encodeName(realArchive).constData(), ZIP_CREATE, &openError);
-    if (!archive)
+    zip_t* archive = zip_open(QFile::encodeName(working).constData(), ZIP_CREATE, &openError);
+    if (!archive) {
+        dropWorking();
         return resultOfOpenError(openError);
+    }
 
     for (const Member& member : members) {
         if (putMember(archive, member) < 0) {
             const int result = resultOfCloseError(zip_error_code_zip(zip_get_error(archive)));
             zip_discard(archive);
+            dropWorking();
             return result;
         }
     }
@@ -174,7 +220,13 @@ int packArchive(const QString& archivePath, const QStringList& memberPaths,
     if (zip_close(archive) != 0) {
         const int result = resultOfCloseError(zip_error_code_zip(zip_get_error(archive)));
         zip_discard(archive);
+        dropWorking();
         return result;
+    }
+    if (aside &&
+        ::rename(QFile::encodeName(working).constData(), QFile::encodeName(realArchive).constData()) != 0) {
+        dropWorking();
+        return ZipResult::CreateError;
     }
     return ZipResult::Ok;
 }

@@ -53,6 +53,77 @@ int resultOfReadError(int zipError)
     }
 }
 
+quint64 littleEndian(const QByteArray& bytes, qsizetype at, int size)
+{
+    quint64 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+// The number of bytes before the ZIP data of an archive whose offsets do not
+// count from the start of the file: a self-extracting archive is a program
+// with the archive appended. Found as Info-ZIP's unzip finds it, from where
+// the end records say the central directory starts and where it really ends;
+// zero when there is no such prefix.
+qint64 dataBeforeArchive(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    constexpr qint64 endRecordSize = 22;
+    constexpr qint64 zip64LocatorSize = 20;
+    constexpr qint64 zip64EndRecordSize = 56;
+    const qint64 tailSize =
+        std::min<qint64>(file.size(), endRecordSize + 0xffff + zip64LocatorSize + zip64EndRecordSize);
+    if (!file.seek(file.size() - tailSize))
+        return 0;
+    const QByteArray tail = file.read(tailSize);
+    const qint64 tailStart = file.size() - tail.size();
+    // The last end record whose comment runs exactly to the end of the file.
+    qsizetype end = tail.size() - endRecordSize;
+    for (; end >= 0; --end) {
+        if (tail.mid(end, 4) == "PK\x05\x06" &&
+            end + endRecordSize + qint64(littleEndian(tail, end + 20, 2)) == tail.size())
+            break;
+    }
+    if (end < 0)
+        return 0;
+    quint64 directoryEnd = littleEndian(tail, end + 12, 4) + littleEndian(tail, end + 16, 4);
+    qint64 recordedEnd = tailStart + end;
+    const qsizetype locator = end - zip64LocatorSize;
+    if (littleEndian(tail, end + 16, 4) == 0xffffffff && locator >= 0 &&
+        tail.mid(locator, 4) == "PK\x06\x07") {
+        // Zip64: the locator gives where the Zip64 end record was written, which lies just before it.
+        directoryEnd = littleEndian(tail, locator + 8, 8);
+        recordedEnd = tailStart + locator - zip64EndRecordSize;
+    }
+    const qint64 prefix = recordedEnd - qint64(directoryEnd);
+    return prefix > 0 && directoryEnd < quint64(recordedEnd) ? prefix : 0;
+}
+
+// Opens the archive read-only; an archive with data before it is opened from where its data starts.
+zip_t* openArchive(const QString& path, int* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    zip_t* archive = zip_open(name.constData(), ZIP_RDONLY, error);
+    if (archive || (*error != ZIP_ER_NOZIP && *error != ZIP_ER_INCONS))
+        return archive;
+    const qint64 prefix = dataBeforeArchive(path);
+    if (prefix == 0)
+        return nullptr;
+    zip_error_t sourceError;
+    zip_error_init(&sourceError);
+    zip_source_t* source = zip_source_file_create(name.constData(), zip_uint64_t(prefix), -1, &sourceError);
+    if (source)
+        archive = zip_open_from_source(source, ZIP_RDONLY, &sourceError);
+    // Refused all the same: the first reason stands.
+    if (source && !archive)
+        zip_source_free(source);
+    zip_error_fini(&sourceError);
+    return archive;
+}
+
 bool isSeparator(QChar c)
 {
     return c == QLatin1Char('/') || c == QLatin1Char('\\');
@@ -315,7 +386,7 @@ int unpackArchive(const QString& archivePath, const QString& folder, const Overw
     }
 
     int openError = ZIP_ER_OK;
-    zip_t* archive = zip_open(QFile::encodeName(realArchive).constData(), ZIP_RDONLY, &openError);
+    zip_t* archive = openArchive(realArchive, &openError);
     if (!archive)
         return resultOfOpenError(openError);
     const int result = Extraction(archive, realFolder, ask).run();

@@ -13,6 +13,12 @@ namespace {
 
 const QString ErrorTitle = QStringLiteral("QEL (Error)");
 
+QString unreadListMessage(const QString& path)
+{
+    return path + QStringLiteral(" could not be read when the list was loaded, so Update leaves it as it is. "
+                                 "Make the file readable and press Load first.");
+}
+
 }  // namespace
 
 CollectionListItem::CollectionListItem(const CollectionItem& item) : QListWidgetItem(item.text)
@@ -39,6 +45,8 @@ QString LoadCollection(QListWidget& list, const GamesList& games)
 {
     list.clear();
     const GamesList::LoadResult loaded = games.load();
+    // The empty list stands in for a file it does not show; Update must not write it over that file.
+    list.setProperty(UnreadGamesListProperty, loaded.error.isEmpty() ? QString() : games.existingPath());
     if (!loaded.error.isEmpty())
         return loaded.error;
 
@@ -86,6 +94,11 @@ void CollectionPanel::LoadCollection()
 
 void CollectionPanel::Update()
 {
+    const QString unread = m_tab.List1()->property(UnreadGamesListProperty).toString();
+    if (!unread.isEmpty()) {
+        m_messages.show(unreadListMessage(unread), MessageStyle::Critical, ErrorTitle);
+        return;
+    }
     const GamesList::UpdateResult result = m_games.update(collectionItems(*m_tab.List1()));
     if (!result.message.isEmpty())
         m_messages.show(result.message, result.style, result.title);

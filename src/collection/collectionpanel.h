@@ -28,9 +28,14 @@ public:
     bool operator<(const QListWidgetItem& other) const override;
 };
 
+// The list's property that holds the path of a GAMES.LST that exists but
+// could not be read at the last load: the list shown is not that file's.
+inline constexpr char UnreadGamesListProperty[] = "unreadGamesList";
+
 // LoadCollection: empties the list and fills it from the games list, ticking
 // the owned games. Returns the reason when GAMES.LST exists but cannot be
-// read (the list then stays empty), otherwise an empty text.
+// read (the list then stays empty, marked as standing in for that file),
+// otherwise an empty text.
 QString LoadCollection(QListWidget& list, const GamesList& games);
 
 // The list's items from the first to the last, with their ticks.
@@ -48,7 +53,8 @@ public:
 
     // "Load": reads GAMES.LST again; a list that cannot be read is reported.
     void LoadCollection();
-    // "Update": writes the ticks back into GAMES.LST through GAMES.NEW.
+    // "Update": writes the ticks back into GAMES.LST through GAMES.NEW;
+    // refuses while the list stands in for a GAMES.LST it could not read.
     void Update();
     // "Edit": opens GAMES.LST in the desktop's text editor without waiting.
     void Edit();

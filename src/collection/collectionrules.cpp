@@ -3,8 +3,6 @@
 #include "platform/appfolder.h"
 #include "platform/textlines.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 
 namespace qel::collection {
@@ -24,24 +22,6 @@ CollectionItem makeItem(const QByteArray& line)
     return CollectionItem{line, QString::fromLocal8Bit(line), isOwnedLine(line)};
 }
 
-qsizetype leadingCharacterSize(QByteArrayView bytes)
-{
-    // The shortest prefix that decodes cleanly to one code point is the first
-    // character; four bytes cover every multi-byte encoding a locale uses.
-    const qsizetype longest = std::min<qsizetype>(bytes.size(), 4);
-    for (qsizetype length = 1; length <= longest; ++length) {
-        QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
-        const QString decoded = decoder.decode(bytes.first(length));
-        if (decoder.hasError())
-            continue;
-        const bool oneCodePoint =
-            decoded.size() == 1 || (decoded.size() == 2 && decoded[0].isHighSurrogate());
-        if (oneCodePoint)
-            return length;
-    }
-    return bytes.isEmpty() ? 0 : 1;
-}
-
 QByteArray lineForUpdate(QByteArrayView line, bool checked)
 {
     const bool owned = isOwnedLine(line);
@@ -49,10 +29,12 @@ QByteArray lineForUpdate(QByteArrayView line, bool checked)
         return line.toByteArray();
     if (checked)
         return QByteArrayLiteral("* ") + line.toByteArray();
-    // Unticking removes the mark and the character after it, which is the
-    // blank of a "* " mark but any other character as well.
-    const QByteArrayView rest = line.sliced(1);
-    return rest.sliced(leadingCharacterSize(rest)).toByteArray();
+    // Unticking removes the mark: the "*" and the blank that follows it when
+    // it was written as "* ". Any other character is the user's own text.
+    QByteArrayView rest = line.sliced(1);
+    if (rest.startsWith(' '))
+        rest = rest.sliced(1);
+    return rest.toByteArray();
 }
 
 QByteArray composeGamesList(const QList<CollectionItem>& items)

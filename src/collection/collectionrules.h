@@ -31,14 +31,11 @@ bool isOwnedLine(QByteArrayView line);
 // The item for one line: decoded for display, ticked when owned.
 CollectionItem makeItem(const QByteArray& line);
 
-// Bytes taken by the first character of `bytes` in the locale's encoding; a
-// byte that starts no valid character counts as one character.
-qsizetype leadingCharacterSize(QByteArrayView bytes);
-
 // The line Update writes for an item:
 //   unticked, not owned -> unchanged
 //   ticked,   not owned -> "* " + line
-//   unticked, owned     -> line without its first two characters ("*" alone gives an empty line)
+//   unticked, owned     -> line without its "*" and the one blank after it, if any
+//                          ("* Zelda" and "*Zelda" give "Zelda", "*" alone an empty line)
 //   ticked,   owned     -> unchanged
 QByteArray lineForUpdate(QByteArrayView line, bool checked);
 

@@ -3,6 +3,7 @@
 #include "platform/appfolder.h"
 #include "platform/filesystem.h"
 #include "platform/messagebox.h"
+#include "platform/replacementfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -153,13 +154,18 @@ GamesList::LoadResult GamesList::load() const
 GamesList::UpdateResult GamesList::update(const QList<CollectionItem>& items) const
 {
     const QString newPath = fs::resolveForWrite(joinPath(m_appFolder, NewName));
+    const QByteArray content = collection::composeGamesList(items);
     QString error;
-    if (!writeSynced(newPath, collection::composeGamesList(items), &error))
+    if (!writeSynced(newPath, content, &error))
         return failure(QStringLiteral("Could not write %1: %2").arg(newPath, error));
 
     const QString listPath = existingPath();
     if (listPath.isEmpty())
         return {UpdateResult::Outcome::KeptAsNew, QString(), 0, QString()};
+
+    // A GAMES.LST that links to a list kept elsewhere stays a link.
+    if (QFileInfo(listPath).isSymLink())
+        return replaceLinkedList(listPath, newPath, content);
 
     // rename() replaces the old list in one step: there is never a moment
     // without a GAMES.LST, and on failure the old one stays as it was.
@@ -171,8 +177,28 @@ GamesList::UpdateResult GamesList::update(const QList<CollectionItem>& items) co
     }
     syncFolder(QFileInfo(listPath).absolutePath());
 
+    return replaced();
+}
+
+GamesList::UpdateResult GamesList::replaced() const
+{
     return {UpdateResult::Outcome::Replaced, collection::gamesListUpdatedMessage(m_appFolder),
             MessageStyle::Information, InformationTitle};
+}
+
+GamesList::UpdateResult GamesList::replaceLinkedList(const QString& listPath, const QString& newPath,
+                                                     const QByteArray& content) const
+{
+    // The list the link names may live on another file system, so GAMES.NEW
+    // cannot be renamed onto it: the same bytes replace it in its own folder.
+    ReplacementFile list(listPath, ReplacementFile::Links::Follow);
+    if (!list.open() || !list.write(content) || !list.sync() || !list.commit())
+        return failure(
+            QStringLiteral("Could not replace %1: %2").arg(list.targetPath(), qt_error_string(list.error())));
+    syncFolder(QFileInfo(list.targetPath()).absolutePath());
+    // GAMES.NEW has been moved into place, as far as the user can tell.
+    QFile::remove(newPath);
+    return replaced();
 }
 
 QString GamesList::notFoundMessage() const

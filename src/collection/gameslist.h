@@ -42,13 +42,18 @@ public:
 
     // Update: writes the items' lines to GAMES.NEW (CR LF line ends, synced to
     // disk) and, when GAMES.LST exists, renames GAMES.NEW over it in one step,
-    // so that a failure at any point leaves a complete list behind.
+    // so that a failure at any point leaves a complete list behind. A GAMES.LST
+    // that is a symbolic link stays one: the list it names is replaced.
     UpdateResult update(const QList<CollectionItem>& items) const;
 
     // The text Edit shows when there is no GAMES.LST.
     QString notFoundMessage() const;
 
 private:
+    UpdateResult replaced() const;
+    UpdateResult replaceLinkedList(const QString& listPath, const QString& newPath,
+                                   const QByteArray& content) const;
+
     QString m_appFolder;
 };
 

@@ -135,7 +135,7 @@ void FavoriteSlots::addToSlot(int slot)
 {
     RomOptionsTab& rom = *m_window.romOptions();
     const QString name = rom.File1()->fileName();
-    if (!confirm(QStringLiteral("Add %1 to Favorite Slot %2 ?").arg(name).arg(slot),
+    if (!confirm(QStringLiteral("Add %1 to Favorite Slot %2 ?").arg(name, QString::number(slot)),
                  MessageStyle::QuestionYesNoCancelSecondDefault))
         return;
     m_window.favorites()->Fav(slot)->setText(joinPath(rom.Dir1()->path(), name));

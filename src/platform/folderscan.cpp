@@ -153,7 +153,8 @@ QStringList subfolders(const QString& folder)
 {
     QStringList names;
     forEachEntry(folder, [&](DIR* dir, const dirent* entry) {
-        if (kindOf(dir, entry) == Kind::Folder)
+        // Hidden folders (".config", ".cache") stay out, as hidden files do.
+        if (entry->d_name[0] != '.' && kindOf(dir, entry) == Kind::Folder)
             names.append(QFile::decodeName(entry->d_name));
     });
     sortCaseBlind(names);

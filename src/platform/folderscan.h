@@ -15,7 +15,7 @@ namespace qel::folderscan {
 // spelling breaking ties. None when the folder cannot be read.
 std::optional<QStringList> matchingFiles(const QString& folder, const QStringList& patterns);
 
-// The subfolders of `folder`, sorted the same way; empty when it cannot be read.
+// The subfolders of `folder` that are not hidden, sorted the same way; empty when it cannot be read.
 QStringList subfolders(const QString& folder);
 
 // For each of `names`, the name of the ordinary file in `folder` that it names

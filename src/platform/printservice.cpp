@@ -6,6 +6,27 @@
 
 namespace qel {
 
+namespace {
+
+// Qt's own dialog offers "Pages from ... to", "Pages" and odd or even pages
+// even without PrintPageRange, leaving the choice to a CUPS server: printing
+// to a file ignores it and prints every page. Only the whole text, or the
+// selection where there is one, can be chosen.
+void removePageChoices(QPrintDialog& dialog)
+{
+    QWidget* range = dialog.findChild<QWidget*>(QStringLiteral("gbPrintRange"));
+    if (!range)
+        return;
+    const QStringList kept{QStringLiteral("printAll"), QStringLiteral("printSelection"),
+                           QStringLiteral("printCurrentPage")};
+    for (QWidget* choice : range->findChildren<QWidget*>()) {
+        if (!kept.contains(choice->objectName()))
+            choice->hide();
+    }
+}
+
+} // namespace
+
 QtPrintService::QtPrintService()
     : QtPrintService([](QPrintDialog& dialog) { return dialog.exec() == QDialog::Accepted; })
 {
@@ -29,6 +50,7 @@ PrintResult QtPrintService::print(QWidget* owner, const QTextDocument& whole, co
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, selection != nullptr);
+    removePageChoices(dialog);
     if (!m_dialogStep(dialog))
         return {PrintResult::Status::Cancelled, QString()};
 

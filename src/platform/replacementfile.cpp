@@ -1,7 +1,11 @@
 #include "platform/replacementfile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,7 +16,16 @@ namespace qel {
 
 namespace {
 
-QString followLinks(const QString& path)
+// The longest file name the folder's file system takes.
+qsizetype nameLimit(const QByteArray& folder)
+{
+    const long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    return limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX);
+}
+
+} // namespace
+
+QString ReplacementFile::followLinks(const QString& path)
 {
     QFileInfo info(path);
     for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
@@ -20,14 +33,27 @@ QString followLinks(const QString& path)
     return info.filePath();
 }
 
-} // namespace
+QByteArray ReplacementFile::workingName(const QByteArray& name, qsizetype limit)
+{
+    const QByteArray suffix = QByteArrayLiteral(".qel-new");
+    const QByteArray plain = '.' + name + suffix;
+    if (plain.size() <= limit)
+        return plain;
+    // Too long for the file system: the beginning of the name and a digest of
+    // all of it, so that two long names alike in their first bytes never share
+    // one working file, and the same name always gets the same one.
+    const QByteArray digest =
+        '~' + QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(16);
+    const qsizetype kept = std::max<qsizetype>(0, limit - 1 - digest.size() - suffix.size());
+    return '.' + name.left(kept) + digest + suffix;
+}
 
 ReplacementFile::ReplacementFile(const QString& path, Links links)
     : m_target(links == Links::Follow ? followLinks(path) : path)
 {
     const QFileInfo target(m_target);
-    m_working = QFile::encodeName(target.path() + QStringLiteral("/.") + target.fileName() +
-                                  QStringLiteral(".qel-new"));
+    const QByteArray folder = QFile::encodeName(target.path());
+    m_working = folder + '/' + workingName(QFile::encodeName(target.fileName()), nameLimit(folder));
 }
 
 ReplacementFile::~ReplacementFile()

@@ -11,7 +11,9 @@ namespace qel {
 //
 // The new version is written to an unnamed file in the target's folder
 // (O_TMPFILE) that only takes a name, the fixed working name
-// ".<name>.qel-new", just before the rename. Where the file system offers no
+// ".<name>.qel-new", just before the rename. A name too long for that to fit
+// the file system's limit is shortened in its working name and tagged with a
+// digest of the whole name. Where the file system offers no
 // unnamed files the working name is used from the start. Either way a kill can
 // leave at most that one working file beside the target, and the next
 // replacement of the same file takes it over; it never piles up.
@@ -41,6 +43,14 @@ public:
     bool sync();
     // Renames the new version over the target. On failure the target is as it was.
     bool commit();
+
+    // The file a chain of symbolic links at `path` ends in; `path` itself when
+    // it is no link.
+    static QString followLinks(const QString& path);
+
+    // The working name for a file called `name` in a folder whose file system
+    // takes names of at most `limit` bytes.
+    static QByteArray workingName(const QByteArray& name, qsizetype limit);
 
     // The errno of the step that failed.
     int error() const { return m_error; }

@@ -295,6 +295,9 @@ QList<SettingsProblem> SettingsPersistence::LoadSettings()
     m_kept.clear();
 
     const QString storedFolder = read(QStringLiteral("KivuPath"));
+    // Said once, here: the exit save then quietly writes nothing.
+    if (const QString notSaving = m_services.settings->problem(); !notSaving.isEmpty())
+        m_problems << SettingsProblem{QString(), QString(), StartupError::PathFileAccess, notSaving};
     const QString emulatorFolder = storedFolder.isEmpty() ? m_services.applicationFolder : storedFolder;
 
     // Every list is filled before any key is applied, so that the restored

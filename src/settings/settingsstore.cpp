@@ -8,19 +8,64 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace qel {
 
 SettingsStore::SettingsStore(const QString& filePath) : m_filePath(filePath) {}
 
+namespace {
+
+// The user's home folder: $HOME, or else the account's home from the account
+// database; empty when neither names a folder (never the root of the file
+// system by default).
+QString homeFolder()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty() && !QDir::isRelativePath(home))
+        return home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size_t(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir)
+        return QString();
+    const QString accountHome = QFile::decodeName(found->pw_dir);
+    if (QDir::isRelativePath(accountHome) || !QFileInfo(accountHome).isDir())
+        return QString();
+    return accountHome;
+}
+
+} // namespace
+
 QString SettingsStore::defaultFilePath()
 {
     // The base directory rules of XDG: an unset, empty or relative value is ignored.
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = QDir::homePath() + QStringLiteral("/.config");
+    if (base.isEmpty() || QDir::isRelativePath(base)) {
+        const QString home = homeFolder();
+        if (home.isEmpty())
+            return QString();
+        base = home + QStringLiteral("/.config");
+    }
     return QDir::cleanPath(base) + QStringLiteral("/QEL/Kivu.ini");
+}
+
+QString SettingsStore::problem() const
+{
+    if (m_filePath.isEmpty())
+        return QStringLiteral("QEL could not find your home folder: settings are not saved this time. "
+                              "Set HOME or XDG_CONFIG_HOME to keep them.");
+    refresh();
+    if (!m_writesStopped)
+        return QString();
+    return QStringLiteral("The settings file %1 could not be read: %2. QEL leaves it as it is and saves no "
+                          "settings this time.")
+        .arg(m_diskPath, m_readError);
 }
 
 SettingsStore::Stamp SettingsStore::stampOf(const QString& path)
@@ -44,6 +89,8 @@ SettingsStore::Stamp SettingsStore::stampOf(const QString& path)
 
 void SettingsStore::refresh() const
 {
+    if (m_filePath.isEmpty())
+        return;
     QString path = m_filePath;
     Stamp stamp = stampOf(path);
     if (!stamp.present) {
@@ -61,19 +108,27 @@ void SettingsStore::refresh() const
     m_unsaved = false;
     m_unreadable = false;
     m_document = IniDocument();
-    if (!stamp.present)
-        return;
-    QFile file(path);
-    if (!stamp.regular || !file.open(QIODevice::ReadOnly)) {
-        m_unreadable = true;
+    if (!stamp.present) {
+        m_everRead = true;
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    QFile file(path);
+    const bool opened = stamp.regular && file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = opened ? file.readAll() : QByteArray();
+    if (!opened || file.error() != QFileDevice::NoError) {
         m_unreadable = true;
+        // Unreadable from the start: the values shown did not come from the
+        // file, and saving them later, once it can be read again, would
+        // replace the user's settings with them.
+        if (!m_everRead) {
+            m_writesStopped = true;
+            m_readError =
+                stamp.regular ? file.errorString() : QStringLiteral("it is not a file QEL can open");
+        }
         return;
     }
     m_document = IniDocument::parse(bytes);
+    m_everRead = true;
 }
 
 QString SettingsStore::read(const QString& section, const QString& key) const
@@ -89,7 +144,7 @@ bool SettingsStore::write(const QString& section, const QString& key, const QStr
     if (!changed && !m_unsaved)
         return true; // the file already holds it
     m_unsaved = true;
-    if (m_unreadable || !save())
+    if (m_filePath.isEmpty() || m_writesStopped || m_unreadable || !save())
         return false;
     m_unsaved = false;
     return true;

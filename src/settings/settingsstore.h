@@ -18,8 +18,14 @@ class SettingsStore {
 public:
     explicit SettingsStore(const QString& filePath);
 
-    // $XDG_CONFIG_HOME/QEL/Kivu.ini (default ~/.config/QEL/Kivu.ini).
+    // $XDG_CONFIG_HOME/QEL/Kivu.ini (default ~/.config/QEL/Kivu.ini, the home
+    // folder taken from the account database when HOME is unset). Empty when
+    // no home folder can be found: the store then reads empty and saves nothing.
     static QString defaultFilePath();
+
+    // Why this run saves no settings, in words for the user: no home folder,
+    // or a settings file that exists but could not be read. Empty otherwise.
+    QString problem() const;
 
     QString filePath() const { return m_filePath; }
 
@@ -29,7 +35,8 @@ public:
     // Returns false when the file could not be written; the old file is then
     // left as it was, and the value still reads back until the program ends
     // (the next successful write saves it too). A file that exists but cannot
-    // be read is never replaced.
+    // be read is never replaced; when it could not be read at the first
+    // look, the store writes nothing for the rest of the run.
     bool write(const QString& section, const QString& key, const QString& value);
 
 private:
@@ -57,6 +64,11 @@ private:
     mutable bool m_loaded = false;
     // The file exists but could not be read: writing would destroy it.
     mutable bool m_unreadable = false;
+    // The file has been read, or found missing, at least once.
+    mutable bool m_everRead = false;
+    // The file could not be read when first wanted: nothing is saved this run.
+    mutable bool m_writesStopped = false;
+    mutable QString m_readError;
     // The document holds values that a failed write did not get to disk.
     mutable bool m_unsaved = false;
 };

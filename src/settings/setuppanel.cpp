@@ -117,9 +117,12 @@ void SetupPanel::chooseFolder(const QString& title, const QString& key, const QS
 
 void SetupPanel::reportUnsaved(const QString& folder)
 {
+    // Without a home folder there is no settings file to name.
+    const QString file = m_services.settings->filePath();
+    const QString where = file.isEmpty() ? QStringLiteral("the settings (QEL found no home folder)") : file;
     m_services.messages->show(
         QStringLiteral("The folder %1 could not be saved in %2. QEL keeps it only until it ends.")
-            .arg(folder, m_services.settings->filePath()),
+            .arg(folder, where),
         MessageStyle::Critical, QStringLiteral("QEL (Error)"));
 }
 

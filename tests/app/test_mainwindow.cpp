@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -139,4 +141,43 @@ TEST(MainWindow, CloseButtonHoldsTheFocusWhenShown)
     EXPECT_TRUE(window.CloseKivu()->hasFocus() || QApplication::focusWidget() == nullptr);
     EXPECT_FALSE(window.windowTitle().isEmpty());
     EXPECT_TRUE(window.windowTitle().startsWith("QEL "));
+}
+
+// The window's size at each paint and each resize.
+class SizeRecorder : public QObject {
+public:
+    explicit SizeRecorder(QList<QSize>& sizes) : m_sizes(sizes) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::Resize)
+            m_sizes << static_cast<QWidget*>(watched)->size();
+        return false;
+    }
+
+private:
+    QList<QSize>& m_sizes;
+};
+
+// The window is fixed in size: it keeps the size of its first paint through every tab.
+TEST(MainWindow, KeepsOneSizeFromItsFirstPaintThroughEveryTab)
+{
+    MainWindow window;
+    QList<QSize> sizes;
+    SizeRecorder recorder(sizes);
+    window.installEventFilter(&recorder);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    const QSize first = window.size();
+    for (int tab = 0; tab < window.SSTab1()->count(); ++tab) {
+        window.SSTab1()->setCurrentIndex(tab);
+        QApplication::processEvents();
+        window.repaint();
+        EXPECT_EQ(window.size(), first) << "tab " << tab;
+    }
+    ASSERT_FALSE(sizes.isEmpty());
+    for (const QSize& size : sizes)
+        EXPECT_EQ(size, first);
+    EXPECT_EQ(window.minimumSize(), first);
+    EXPECT_EQ(window.maximumSize(), first);
 }

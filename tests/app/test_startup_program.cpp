@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -29,8 +30,11 @@ class XServer {
 public:
     XServer()
     {
-        // -displayfd: the server takes the first free display and writes its number to stdout.
-        m_process.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        // -displayfd: the server takes the first free display and writes its number to stdout
+        // once it accepts clients. -noreset: without it the server resets whenever its last
+        // client leaves, and a program that connects during the reset is dropped.
+        m_process.start("Xvfb",
+                        {"-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         if (!m_process.waitForStarted(10000))
             return;
         QElapsedTimer timer;
@@ -206,9 +210,9 @@ protected:
         return true;
     }
 
-    void endBySignal()
+    void endBySignal(int signalNumber = SIGTERM)
     {
-        program.terminate(); // SIGTERM
+        ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), signalNumber), 0);
         ASSERT_TRUE(program.waitForFinished(20000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
@@ -264,6 +268,55 @@ TEST_F(ProgramOnDisplay, LaunchesTheGameArgumentAndSavesTheSettingsWhenTerminate
     EXPECT_FALSE(saved.contains("NoSave"));
     EXPECT_EQ(saved.value("UseKivu"), "KIVU.EXE");
     EXPECT_EQ(saved.value("InTray"), "0");
+}
+
+// A closed terminal (SIGHUP) or Ctrl+C (SIGINT) ends the program as SIGTERM does: with the exit save.
+TEST_F(ProgramOnDisplay, EverySignalThatEndsTheSessionSavesTheSettings)
+{
+    for (const int signalNumber : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        QFile::remove(iniFile());
+        config.write("QEL/Kivu.ini", "[Options]\nUseKivu=KIVU.EXE\n");
+        startProgram({});
+        ASSERT_TRUE(waitFor([&] { return mainWindowShown(); }));
+
+        endBySignal(signalNumber);
+
+        const QMap<QString, QString> saved = optionsSection(iniFile());
+        for (const QString& key : qel::test::exitSaveKeys())
+            EXPECT_TRUE(saved.contains(key)) << key.toStdString();
+    }
+}
+
+// "nohup QEL": a hang-up that the starter chose to ignore does not end the program.
+TEST_F(ProgramOnDisplay, AHangUpIgnoredByTheStarterStaysIgnored)
+{
+    program.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+    startProgram({});
+    ASSERT_TRUE(waitFor([&] { return mainWindowShown(); }));
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGHUP), 0);
+    EXPECT_FALSE(program.waitForFinished(1500)) << "the hang-up ended the program";
+
+    endBySignal(SIGTERM);
+}
+
+// The harness's own display: what one client leaves on it is still there for the next.
+TEST_F(ProgramOnDisplay, TheDisplayDoesNotResetWhenItsLastClientLeaves)
+{
+    if (QStandardPaths::findExecutable("xprop").isEmpty())
+        GTEST_SKIP() << "xprop is not installed";
+    QProcess setter;
+    setter.setProcessEnvironment(env);
+    setter.start("xprop", {"-root", "-f", "QEL_MARK", "8s", "-set", "QEL_MARK", "kept"});
+    ASSERT_TRUE(setter.waitForFinished(10000));
+    ASSERT_EQ(setter.exitCode(), 0);
+    QProcess reader;
+    reader.setProcessEnvironment(env);
+    reader.start("xprop", {"-root", "QEL_MARK"});
+    ASSERT_TRUE(reader.waitForFinished(10000));
+    EXPECT_TRUE(reader.readAllStandardOutput().contains("\"kept\""))
+        << "the server reset between two clients";
 }
 
 TEST_F(ProgramOnDisplay, ATerminationWhileTheEmulatorRunsStillSaves)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -107,6 +108,52 @@ TEST(PackArchive, AddsToAnExistingArchive)
 
 // File names compare without regard to case: an upper-cased path finds the
 // ROM, and an archive spelt in another case is the one added to.
+TEST(PackArchive, AnArchiveThatIsALinkStaysALinkAndTheArchiveItNamesGrows)
+{
+    TempFolder roms;
+    TempFolder store;
+    const QString kept = store.write(QStringLiteral("Tetris.ZIP"), rawZip({{"Tetris.txt", "notes"}}));
+    ASSERT_TRUE(QFile::link(kept, roms.filePath(QStringLiteral("Tetris.ZIP"))));
+    const QByteArray rom = romLikeBytes(32 * 1024, 5);
+    roms.write(QStringLiteral("Tetris.gb"), rom);
+
+    ASSERT_EQ(packSelectedFile(roms.path(), QStringLiteral("Tetris.gb")), ZipResult::Ok);
+
+    EXPECT_EQ(QFileInfo(roms.filePath(QStringLiteral("Tetris.ZIP"))).symLinkTarget(), kept);
+    EXPECT_EQ(memberNames(kept), (QStringList{QStringLiteral("Tetris.txt"), QStringLiteral("Tetris.gb")}));
+    EXPECT_EQ(memberData(kept, QStringLiteral("Tetris.gb")), rom);
+    EXPECT_EQ(folderEntries(store.path()), QStringList{QStringLiteral("Tetris.ZIP")});
+    EXPECT_EQ(folderEntries(roms.path()),
+              (QStringList{QStringLiteral("Tetris.gb"), QStringLiteral("Tetris.ZIP")}));
+}
+
+// libzip's own working file adds seven bytes to the archive's name: names near
+// the file system's limit are packed all the same, new or added to.
+TEST(PackArchive, PacksBesideROMsWhoseNamesReachTheLimit)
+{
+    TempFolder folder;
+    for (const int stemLength : {240, 244, 248, 251}) {
+        SCOPED_TRACE(stemLength);
+        const QString stem(stemLength, QLatin1Char('t'));
+        const QString rom = stem + QStringLiteral(".gb");
+        const QString save = stem + QStringLiteral(".RT1");
+        const QString archiveName = stem + QStringLiteral(".ZIP");
+        const QByteArray romBytes = romLikeBytes(16 * 1024, quint32(stemLength));
+        folder.write(rom, romBytes);
+        folder.write(save, "state");
+
+        ASSERT_EQ(packSelectedFile(folder.path(), rom), ZipResult::Ok);
+        ASSERT_EQ(packSelectedFile(folder.path(), save), ZipResult::Ok);
+
+        const QString archive = folder.filePath(archiveName);
+        EXPECT_EQ(memberNames(archive), (QStringList{rom, save}));
+        EXPECT_EQ(memberData(archive, rom), romBytes);
+        EXPECT_EQ(folderEntries(folder.path()), (QStringList{rom, save, archiveName}));
+        for (const QString& name : {rom, save, archiveName})
+            QFile::remove(folder.filePath(name));
+    }
+}
+
 TEST(PackArchive, FindsFilesWithoutRegardToCase)
 {
     TempFolder folder;

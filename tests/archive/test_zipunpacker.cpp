@@ -358,6 +358,78 @@ TEST(UnpackArchive, ALinkAtTheTargetIsReplacedNotFollowed)
     }
 }
 
+TEST(UnpackArchive, MembersWithNamesUpToTheLimitAreWritten)
+{
+    TempFolder folder;
+    QList<RawEntry> entries;
+    QStringList expected{QStringLiteral("Long.zip")};
+    for (const int length : {240, 247, 250, 255}) {
+        const QByteArray name = QByteArray(length - 3, 'x') + ".gb";
+        entries << RawEntry(name, "rom " + QByteArray::number(length));
+        expected << QString::fromLatin1(name);
+    }
+    // One name replaces a file already there, the other way a working name is used.
+    folder.write(QString::fromLatin1(entries[3].name), "old");
+    const QString archive = folder.write(QStringLiteral("Long.zip"), rawZip(entries));
+
+    EXPECT_EQ(unpackArchive(archive, folder.path(), [](const QString&) { return int(AnswerYes); }),
+              UnzipResult::Ok);
+
+    expected.sort();
+    EXPECT_EQ(folderEntries(folder.path()), expected);
+    for (const RawEntry& entry : entries)
+        EXPECT_EQ(folder.read(QString::fromLatin1(entry.name)), entry.data);
+}
+
+// A self-extracting archive: a program stub before the ZIP data, which
+// Info-ZIP's unzip extracts after a warning about the extra bytes.
+TEST(UnpackArchive, UnpacksAnArchiveWithDataBeforeIt)
+{
+    TempFolder source;
+    const QByteArray tetris = romLikeBytes(64 * 1024, 3);
+    source.write(QStringLiteral("Tetris.gb"), tetris);
+    source.write(QStringLiteral("Read me.txt"), "hello");
+    ASSERT_EQ(runTool(QStringLiteral("zip"),
+                      {QStringLiteral("-q"), QStringLiteral("plain.zip"), QStringLiteral("Tetris.gb"),
+                       QStringLiteral("Read me.txt")},
+                      source.path())
+                  .exitCode,
+              0);
+    const QByteArray stub = "MZ" + randomBytes(30000, 7);
+    const QByteArray sfx = stub + source.read(QStringLiteral("plain.zip"));
+
+    TempFolder unzipped;
+    unzipped.write(QStringLiteral("sfx.zip"), sfx);
+    const ToolRun unzip =
+        runTool(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("sfx.zip")}, unzipped.path());
+    ASSERT_EQ(unzip.exitCode, 1) << unzip.output.constData(); // unzip's warning, and the files
+
+    TempFolder target;
+    const QString archive = target.write(QStringLiteral("sfx.zip"), sfx);
+    EXPECT_EQ(unpackArchive(archive, target.path(), [](const QString&) { return int(AnswerYes); }),
+              UnzipResult::Ok);
+
+    EXPECT_EQ(folderEntries(target.path()), folderEntries(unzipped.path()));
+    EXPECT_EQ(target.read(QStringLiteral("Tetris.gb")), tetris);
+    EXPECT_EQ(target.read(QStringLiteral("Read me.txt")), unzipped.read(QStringLiteral("Read me.txt")));
+    EXPECT_EQ(target.read(QStringLiteral("sfx.zip")), sfx);
+}
+
+// Data before the archive that is itself no program: a damaged archive whose
+// directory points nowhere stays refused, as unzip refuses it.
+TEST(UnpackArchive, ArchiveDataThatDoesNotAddUpIsStillRefused)
+{
+    TempFolder folder;
+    QByteArray zip = rawZip({{"Tetris.gb", "rom"}});
+    // The end record's directory offset (at 16 bytes into the 22-byte record) points past its start.
+    const qsizetype offsetField = zip.size() - 22 + 16;
+    zip[offsetField] = char(zip[offsetField] + 40);
+    const QString archive = folder.write(QStringLiteral("bad.zip"), zip);
+    EXPECT_NE(unpackArchive(archive, folder.path(), [](const QString&) { return int(AnswerYes); }),
+              UnzipResult::Ok);
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{QStringLiteral("bad.zip")});
+}
+
 TEST(UnpackArchive, AFolderAtTheTargetNameIsLeftAlone)
 {
     TempFolder folder;

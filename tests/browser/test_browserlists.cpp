@@ -29,6 +29,7 @@ TEST(FolderList, ListsAncestorsThenSubfoldersAndOpensOneOnDoubleClick)
     test::TempFolder dir;
     dir.mkdir("Roms/Sub1");
     dir.mkdir("Roms/sub2");
+    dir.mkdir("Roms/.hidden"); // left out, as hidden files are in File1
     dir.write("Roms/x.gb");
     FolderList folders;
     QSignalSpy changes(&folders, &FolderList::pathChanged);
@@ -58,4 +59,8 @@ TEST(FolderList, ListsAncestorsThenSubfoldersAndOpensOneOnDoubleClick)
     EXPECT_TRUE(folders.setPath(dir.filePath("roms/SUB2")));
     EXPECT_FALSE(folders.setPath(dir.filePath("Roms/x.gb")));
     EXPECT_EQ(changes.count(), 2);
+
+    // A hidden folder named outright (a stored path, say) still opens, and shows as the current one.
+    ASSERT_TRUE(folders.setPath(dir.filePath("Roms/.hidden")));
+    EXPECT_EQ(folders.item(depth + 1)->text().trimmed(), ".hidden");
 }

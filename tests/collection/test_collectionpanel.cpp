@@ -4,7 +4,9 @@
 #include "support/fakemessagebox.h"
 #include "support/tempfolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+#include <unistd.h>
 
 void PrintTo(const QString& text, std::ostream* out)
 {
@@ -98,11 +102,11 @@ TEST_F(CollectionPanelTest, UpdateWritesTheMarksInListOrderAndReports)
     click(tab.SaveInv());
 
     EXPECT_EQ(app.read("GAMES.LST"), QByteArray("* \r\n"
-                                                 "* Kirby\r\n"
-                                                 "Zelda\r\n"
-                                                 "ario\r\n"
-                                                 "Qix\r\n"
-                                                 "* Tetris\r\n"));
+                                                "* Kirby\r\n"
+                                                "Zelda\r\n"
+                                                "Mario\r\n"
+                                                "Qix\r\n"
+                                                "* Tetris\r\n"));
     EXPECT_FALSE(QFile::exists(app.filePath("GAMES.NEW")));
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown()[0].text, app.path() + "/GAMES.LST updated");
@@ -113,11 +117,12 @@ TEST_F(CollectionPanelTest, UpdateWritesTheMarksInListOrderAndReports)
 
     // A second Update without loading writes the same: a mark is never doubled.
     click(tab.SaveInv());
-    EXPECT_EQ(app.read("GAMES.LST"), QByteArray("* \r\n* Kirby\r\nZelda\r\nario\r\nQix\r\n* Tetris\r\n"));
+    EXPECT_EQ(app.read("GAMES.LST"), QByteArray("* \r\n* Kirby\r\nZelda\r\nMario\r\nQix\r\n* Tetris\r\n"));
 
     // Loading again shows what the file now says.
     click(tab.LoadInv());
-    EXPECT_EQ(shown(), QStringList({"[x] * ", "[x] * Kirby", "[x] * Tetris", "[ ] ario", "[ ] Qix", "[ ] Zelda"}));
+    EXPECT_EQ(shown(),
+              QStringList({"[x] * ", "[x] * Kirby", "[x] * Tetris", "[ ] Mario", "[ ] Qix", "[ ] Zelda"}));
 }
 
 TEST_F(CollectionPanelTest, UnchangedLinesGoBackByteForByteWhateverTheirEncoding)
@@ -151,6 +156,62 @@ TEST_F(CollectionPanelTest, UpdateWithoutAListKeepsTheNewFileAndSaysNothing)
     EXPECT_EQ(app.read("GAMES.LST"), QByteArray("* Tetris\r\n"));
     EXPECT_FALSE(QFile::exists(app.filePath("GAMES.NEW")));
     EXPECT_EQ(messages.shown().size(), 1);
+}
+
+// Clicks a button as an unprivileged user would: root may read any file.
+void clickWithoutPrivileges(QPushButton* button)
+{
+    const bool root = ::geteuid() == 0;
+    const uid_t nobody = 65534;
+    ASSERT_TRUE(!root || (::setegid(nobody) == 0 && ::seteuid(nobody) == 0));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(!root || (::seteuid(0) == 0 && ::setegid(0) == 0));
+}
+
+TEST_F(CollectionPanelTest, AListThatCouldNotBeReadIsNeverReplacedByTheEmptyListShown)
+{
+    const QString path = app.write("GAMES.LST", "* Tetris\r\nZelda\r\n");
+    QFile::setPermissions(app.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(path, QFile::WriteOwner);
+    clickWithoutPrivileges(tab.LoadInv());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].text.startsWith("Could not read " + path));
+    EXPECT_EQ(list().count(), 0);
+
+    // Readable again, but the list shown is still not the file's: Update refuses, naming it.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    click(tab.SaveInv());
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_TRUE(messages.shown()[1].text.startsWith(path + " could not be read"));
+    EXPECT_EQ(messages.shown()[1].style, 16);
+    EXPECT_EQ(messages.shown()[1].title, "QEL (Error)");
+    EXPECT_EQ(app.read("GAMES.LST"), "* Tetris\r\nZelda\r\n");
+    EXPECT_FALSE(QFile::exists(app.filePath("GAMES.NEW")));
+
+    // A load that reads it lifts the refusal.
+    click(tab.LoadInv());
+    tick("Zelda", true);
+    click(tab.SaveInv());
+    EXPECT_EQ(app.read("GAMES.LST"), "* Tetris\r\n* Zelda\r\n");
+}
+
+TEST_F(CollectionPanelTest, AListThatIsALinkStaysALinkAndItsTargetIsUpdated)
+{
+    TempFolder synced;
+    const QString target = synced.write("my games.txt", "Tetris\r\n");
+    ASSERT_TRUE(QFile::link(target, app.filePath("GAMES.LST")));
+    click(tab.LoadInv());
+    tick("Tetris", true);
+    click(tab.SaveInv());
+
+    EXPECT_EQ(QFileInfo(app.filePath("GAMES.LST")).symLinkTarget(), target);
+    EXPECT_EQ(synced.read("my games.txt"), "* Tetris\r\n");
+    EXPECT_FALSE(QFile::exists(app.filePath("GAMES.NEW")));
+    EXPECT_EQ(QDir(synced.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"my games.txt"});
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].text, app.path() + "/GAMES.LST updated");
 }
 
 TEST_F(CollectionPanelTest, UpdateOfAnEmptyListEmptiesTheFile)

@@ -91,11 +91,14 @@ TEST(CollectionRules, UpdateWritesEachLineByItsMarkAndTick)
         {"Tetris", true, "* Tetris"},
         {"* Zelda", false, "Zelda"},
         {"* Zelda", true, "* Zelda"},
-        // Two characters go, not only the mark.
-        {"*Zelda", false, "elda"},
+        // Only the mark goes: the "*" and the one blank a "* " mark has. The
+        // user's own text after a bare "*" stays whole.
+        {"*Zelda", false, "Zelda"},
         {"*Zelda", true, "*Zelda"},
-        {"**Zelda", false, "Zelda"},
+        {"*Mario", false, "Mario"},
+        {"**Zelda", false, "*Zelda"},
         {"*  Zelda", false, " Zelda"},
+        {"*\tZelda", false, "\tZelda"},
         // Empty lines and lines too short for the rule.
         {"", false, ""},
         {"", true, "* "},
@@ -109,21 +112,18 @@ TEST(CollectionRules, UpdateWritesEachLineByItsMarkAndTick)
         {"Pok\xe9mon", true, "* Pok\xe9mon"},
         {"* \x9a\x81\xff", false, "\x9a\x81\xff"},
         {"* \x9a\x81\xff", true, "* \x9a\x81\xff"},
-        // The second character is a whole character of the locale's encoding;
-        // a byte that starts none counts as one.
+        // A name in any encoding right after the "*" keeps every byte.
         {"*\xc3\xa9"
          "clair",
-         false, "clair"},
-        {"*\xf0\x9f\x8e\xae"
-         "Game",
-         false, "Game"},
+         false,
+         "\xc3\xa9"
+         "clair"},
         {"*\xe9"
          "clair",
-         false, "clair"},
-        {"*\xc3"
-         "A",
-         false, "A"},
-        {"*\xe2\x82", false, "\x82"},
+         false,
+         "\xe9"
+         "clair"},
+        {"*\xe2\x82", false, "\xe2\x82"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.line.toPercentEncoding(" *") + (c.checked ? " ticked" : " unticked")).toStdString());

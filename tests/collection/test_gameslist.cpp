@@ -148,7 +148,7 @@ TEST(GamesList, UpdateChangesOnlyTheMarksOfTheLinesWhoseTicksChanged)
     items[1].checked = false; // "*Zelda"
     items[2].checked = true;  // "Tetris"
     list.update(items);
-    EXPECT_EQ(app.read("GAMES.LST"), "Pok\xe9mon Blue\r\nelda\xff\r\n* Tetris \x80\r\n");
+    EXPECT_EQ(app.read("GAMES.LST"), "Pok\xe9mon Blue\r\nZelda\xff\r\n* Tetris \x80\r\n");
 }
 
 TEST(GamesList, UpdateReplacesTheListInTheListsOrderAndSaysSo)

@@ -98,6 +98,27 @@ TEST(Registry, TheRunValueBecomesAnAutostartEntryRunningQelInTheAppFolder)
     EXPECT_EQ(entryLines(entry).value(3), "Exec=/usr/local/qel/QEL");
 }
 
+TEST(Registry, AnEntryThatIsALinkStaysALinkAndItsTargetIsRewritten)
+{
+    TempFolder tmp;
+    const QString autostart = tmp.mkdir("autostart");
+    const QString kept = tmp.write("dotfiles/QEL.desktop", "[Desktop Entry]\nExec=/old/QEL\n");
+    const QString entry = autostart + "/QEL.desktop";
+    ASSERT_TRUE(QFile::link(kept, entry));
+    const Registry registry(autostart);
+
+    registry.UpdateRunEntry(true, "/opt/qel");
+
+    EXPECT_EQ(QFileInfo(entry).symLinkTarget(), kept);
+    EXPECT_TRUE(entryLines(kept).contains("Exec=/opt/qel/QEL")) << entryLines(kept).join('|').toStdString();
+    EXPECT_EQ(
+        QDir(tmp.filePath("dotfiles")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({"QEL.desktop"}));
+    EXPECT_EQ(
+        QDir(autostart).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+        QStringList({"QEL.desktop"}));
+}
+
 TEST(Registry, ClearingStartWithDesktopRemovesTheEntryAndASubkeyOfItsName)
 {
     TempFolder tmp;

@@ -176,8 +176,11 @@ class Session:
     # -- processes ------------------------------------------------------------------------------
 
     def __enter__(self):
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", self.screen,
-                                      "-nolisten", "tcp"], stdout=subprocess.PIPE,
+        # -displayfd: the server writes its display number once it accepts clients, so the
+        # number is the signal that it is ready. -noreset: without it the server resets whenever
+        # its last client leaves, and a program that connects during the reset is dropped.
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-noreset", "-screen", "0",
+                                      self.screen, "-nolisten", "tcp"], stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL)
         number = self.xvfb.stdout.readline().decode().strip()
         if not number:

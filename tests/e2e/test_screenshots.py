@@ -4,6 +4,7 @@ Usage: test_screenshots.py <QEL> <fake emulator> <output folder>"""
 
 import hashlib
 import os
+import subprocess
 import sys
 
 from qelsession import Session, require, run_test, wait_for
@@ -19,6 +20,13 @@ def digest(path):
 def shoot(program, kivu, folder, scale):
     screen = "2560x2048x24" if scale == 2 else "1280x1024x24"
     with Session(program, kivu, scale=scale if scale != 1 else None, screen=screen) as session:
+        # What one client leaves on the display is still there for the next: the server does
+        # not reset between clients, so no client is dropped by a reset.
+        subprocess.run(["xprop", "-root", "-f", "QEL_MARK", "8s", "-set", "QEL_MARK", "kept"],
+                       env=session.env, check=True, timeout=20)
+        mark = subprocess.run(["xprop", "-root", "QEL_MARK"], env=session.env, capture_output=True,
+                              text=True, timeout=20).stdout
+        assert '"kept"' in mark, "the display reset when its last client left: " + mark
         session.lay_out()
         window = session.start()
         _, _, width, height = session.geometry(window)
@@ -37,12 +45,16 @@ def shoot(program, kivu, folder, scale):
             wait_for(lambda: digest(session.screenshot(window, path)) not in previous, 5)
             shots[name] = digest(path)
             print("wrote", path)
+            # The window is fixed in size: one size from its first paint, whatever the tab.
+            size = session.geometry(window)[2:]
+            assert size == (width, height), "the window is %dx%d on %s, %dx%d at first" % (
+                size + (TABS[index], width, height))
         assert len(set(shots.values())) == len(TABS), "two tabs look the same: the arrow keys did not switch"
         return width, height
 
 
 def main():
-    require("import")
+    require("import", "xprop")
     program, kivu, folder = sys.argv[1:4]
     os.makedirs(folder, exist_ok=True)
     normal = shoot(program, kivu, folder, 1)

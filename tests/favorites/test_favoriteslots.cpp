@@ -239,6 +239,33 @@ TEST_F(FavoritesTest, MenuCaptionsShowAnAmpersandAsItIs)
     EXPECT_EQ(window().mnuSlot(5)->text(), roms + "/Tom && Jerry.gb");
 }
 
+TEST_F(FavoritesTest, QuestionsShowANameWithPercentSignsAsItIs)
+{
+    // A file name is the user's text, never a pattern with places for the slot number.
+    for (const QString name : {"Tom & Jerry %1.gb", "%2 100%.gb", "%L1%1%2.gb"}) {
+        SCOPED_TRACE(name.toStdString());
+        fixture.messages.clear();
+        fixture.app.write("roms/" + name, "rom");
+        rom().File1()->refresh();
+        rom().File1()->setFileName(name);
+        ASSERT_EQ(rom().File1()->fileName(), name);
+        fixture.messages.answerNext(AnswerYes);
+        window().mnuSlot(2)->trigger();
+        selectSlot(2);
+        fixture.messages.answerNext(AnswerNo);
+        tab().UpdateFav()->click();
+        fixture.messages.answerNext(AnswerNo);
+        tab().LoadFav()->click();
+
+        const QString path = roms + "/" + name;
+        ASSERT_EQ(fixture.messages.shown().size(), 3);
+        EXPECT_EQ(fixture.messages.shown()[0].text, "Add " + name + " to Favorite Slot 2 ?");
+        EXPECT_EQ(fixture.messages.shown()[1].text, "Save/update settings for " + path + " ?");
+        EXPECT_EQ(fixture.messages.shown()[2].text, "Restore settings for " + path + " ?");
+        EXPECT_EQ(tab().Fav(2)->text(), path);
+    }
+}
+
 TEST_F(FavoritesTest, UpdateOfAnEmptySlotStoresNoneWithAFullSnapshot)
 {
     selectSlot(3);

@@ -24,11 +24,13 @@ TEST(FolderScan, ListsMatchingOrdinaryFilesSortedWithoutRegardToCase)
     EXPECT_EQ(folderscan::matchingFiles(dir.path(), {}), QStringList());
 }
 
-TEST(FolderScan, ListsSubfoldersOnly)
+TEST(FolderScan, ListsSubfoldersThatAreNotHidden)
 {
     test::TempFolder dir;
     dir.mkdir("beta");
     dir.mkdir("Alpha");
+    dir.mkdir(".config");
+    dir.mkdir("._Alpha");
     dir.write("file");
     ASSERT_TRUE(QFile::link(dir.filePath("beta"), dir.filePath("gamma")));
     EXPECT_EQ(folderscan::subfolders(dir.path()), QStringList({"Alpha", "beta", "gamma"}));

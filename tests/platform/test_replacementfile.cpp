@@ -9,7 +9,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qel;
 using qel::test::TempFolder;
@@ -114,6 +116,43 @@ TEST(ReplacementFile, TakesOverAWorkingFileThatAKillLeftBehind)
 
     EXPECT_EQ(folder.read("game.gb"), "new");
     EXPECT_EQ(entries(folder.path()), QStringList{"game.gb"});
+}
+
+TEST(ReplacementFile, ReplacesFilesWithNamesUpToTheFileSystemsLimit)
+{
+    TempFolder folder;
+    const long limit = ::pathconf(QFile::encodeName(folder.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 20);
+    for (const long length : {1L, 200L, limit - 9, limit - 8, limit - 4, limit - 1, limit}) {
+        const QString name = QString(qsizetype(length) - 3, QLatin1Char('n')) + ".gb";
+        SCOPED_TRACE(length);
+        const QString path = folder.write(name, "old");
+        ReplacementFile file(path, Links::Follow);
+        EXPECT_LE(QFile::encodeName(QFileInfo(file.workingPath()).fileName()).size(), limit);
+        // A working file that a kill left behind is taken over, whatever the length.
+        QFile leftover(file.workingPath());
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+
+        ASSERT_TRUE(file.open() && file.write("new") && file.sync() && file.commit())
+            << strerror(file.error());
+        EXPECT_EQ(folder.read(name), "new");
+        EXPECT_EQ(entries(folder.path()), QStringList{name});
+        QFile::remove(path);
+    }
+}
+
+TEST(ReplacementFile, ShortenedWorkingNamesStayApartAndStable)
+{
+    const QByteArray common(250, 'a');
+    const QByteArray first = ReplacementFile::workingName(common + "1.gb", 255);
+    const QByteArray second = ReplacementFile::workingName(common + "2.gb", 255);
+    EXPECT_LE(first.size(), 255);
+    EXPECT_LE(second.size(), 255);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first, ReplacementFile::workingName(common + "1.gb", 255));
+    EXPECT_TRUE(first.startsWith('.'));
+    EXPECT_EQ(ReplacementFile::workingName("game.gb", 255), ".game.gb.qel-new");
 }
 
 TEST(ReplacementFile, FailuresLeaveTheTargetAsItWasAndTellWhy)

@@ -3,9 +3,12 @@
 #include "support/printers.h"
 #include "support/tempfolder.h"
 
+#include <QAbstractSpinBox>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -153,6 +156,63 @@ TEST_F(RealPrinting, ThePrinterIsKeptButEachDialogStartsFromItsOwnRange)
     // The second dialog shows the output the user chose the first time.
     EXPECT_EQ(offered[1].outputFile, outputFile);
     EXPECT_TRUE(test::pdfText(outputFile).contains("Omega the end"));
+}
+
+// The dialog as the user sees it, options shown: the page choices a user can
+// reach, by their captions.
+QStringList reachablePageChoices(QPrintDialog& dialog)
+{
+    dialog.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text().contains(QStringLiteral("Options")))
+            button->click();
+    }
+    QStringList choices;
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        const QString caption = button->text().remove(QLatin1Char('&'));
+        const bool aboutPages =
+            caption.startsWith(QStringLiteral("Pages")) || caption.startsWith(QStringLiteral("Print all")) ||
+            caption == QStringLiteral("Selection") || caption == QStringLiteral("Current Page");
+        if (aboutPages && button->isVisible() && button->isEnabled())
+            choices << caption;
+    }
+    // Numbers of pages, apart from the number of copies.
+    for (QAbstractSpinBox* box : dialog.findChildren<QAbstractSpinBox*>()) {
+        if (box->isVisible() && box->isEnabled() && box->objectName() != QStringLiteral("copies"))
+            choices << QStringLiteral("page number box ") + box->objectName();
+    }
+    return choices;
+}
+
+// Through Qt's own dialog: a page range is not there to choose, with or
+// without a selection; what is there prints as chosen.
+TEST(PrintDialog, OffersNoPageRangeOnlyTheWholeTextOrTheSelection)
+{
+    test::TempFolder folder;
+    const QString pdf = folder.filePath("manual.pdf");
+    QTextDocument whole;
+    whole.setPlainText(longManual());
+    QTextDocument selection;
+    selection.setPlainText(QStringLiteral("Line 8 of the flipper controls"));
+    QStringList offered;
+    QtPrintService service([&](QPrintDialog& dialog) {
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(pdf);
+        offered = reachablePageChoices(dialog);
+        dialog.hide();
+        return true;
+    });
+
+    ASSERT_EQ(service.print(nullptr, whole, nullptr).status, PrintResult::Status::Printed);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Print all")});
+    EXPECT_TRUE(test::pdfText(pdf).contains(QStringLiteral("Omega the end")));
+
+    ASSERT_EQ(service.print(nullptr, whole, &selection).status, PrintResult::Status::Printed);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Print all"), QStringLiteral("Selection")}));
+    const QString text = test::pdfText(pdf);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Line 8 of the flipper controls"))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("Omega"))) << qPrintable(text);
 }
 
 }  // namespace

@@ -17,11 +17,13 @@
 #include "support/savedoptions.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QLocale>
 #include <QMap>
+#include <QPushButton>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -705,6 +707,53 @@ TEST_F(SettingsLoad, ClosingTheWindowSavesWhenSavingIsOn)
     window().close();
     EXPECT_TRUE(QFile::exists(autostart.entry()));
     EXPECT_EQ(option("VidBox"), "180x144");
+}
+
+TEST_F(SettingsLoad, AnUnreadableSettingsFileIsReportedOnceAndNeverSavedOver)
+{
+    // A file that even root cannot read: reading the start of this process's memory fails.
+    const QString ini = fx.app.filePath("config/QEL/Kivu.ini");
+    fx.app.mkdir("config/QEL");
+    ASSERT_TRUE(QFile::link("/proc/self/mem", ini));
+    fx.start();
+    fx.frontend().startup().load({});
+
+    ASSERT_EQ(fx.messages.shown().size(), 1);
+    EXPECT_EQ(fx.messages.shown()[0].style, 16);
+    EXPECT_EQ(fx.messages.shown()[0].title, "QEL (Error)");
+    EXPECT_TRUE(fx.messages.shown()[0].text.contains("The settings file " + ini + " could not be read"))
+        << fx.messages.shown()[0].text.toStdString();
+    EXPECT_TRUE(window().isVisible());
+
+    kivu().VidBox()->setText("180x144");
+    window().close(); // the exit save
+    EXPECT_EQ(fx.messages.shown().size(), 1);
+    EXPECT_EQ(QFileInfo(ini).symLinkTarget(), "/proc/self/mem");
+    EXPECT_EQ(
+        QDir(fx.app.filePath("config/QEL")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{"Kivu.ini"});
+}
+
+TEST_F(SettingsLoad, AGamesListUnreadableAtStartIsNeverReplacedByUpdate)
+{
+    // A file that even root cannot read: reading the start of this process's memory fails.
+    const QString list = fx.app.filePath("GAMES.LST");
+    ASSERT_TRUE(QFile::link("/proc/self/mem", list));
+    fx.start();
+    fx.frontend().startup().load({});
+    ASSERT_EQ(fx.messages.shown().size(), 1);
+    EXPECT_TRUE(fx.messages.shown()[0].text.contains("Could not read " + list))
+        << fx.messages.shown()[0].text.toStdString();
+    EXPECT_EQ(window().games()->List1()->count(), 0);
+
+    window().games()->SaveInv()->click();
+
+    ASSERT_EQ(fx.messages.shown().size(), 2);
+    EXPECT_TRUE(fx.messages.shown()[1].text.startsWith(list + " could not be read"));
+    EXPECT_EQ(fx.messages.shown()[1].style, 16);
+    EXPECT_EQ(QFileInfo(list).symLinkTarget(), "/proc/self/mem");
+    EXPECT_FALSE(QFileInfo::exists(fx.app.filePath("GAMES.NEW")));
+    window().hide();
 }
 
 }  // namespace

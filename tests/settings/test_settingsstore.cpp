@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <functional>
+#include <pwd.h>
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -322,6 +323,61 @@ TEST_F(StoreFixture, AnUnreadableFileReadsEmptyAndIsNeverReplaced)
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Kivu.ini")});
 }
 
+TEST_F(StoreFixture, AFileUnreadableAtTheStartIsNotReplacedOnceItCanBeRead)
+{
+    // What the window showed came from no file: saving it later would replace the user's settings.
+    const QByteArray old("[Options]\nVidBox=1X\n");
+    folder.write(QStringLiteral("QEL/Kivu.ini"), old);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+
+    const int result = runWithoutPrivileges(folder, [&] {
+        SettingsStore store(path);
+        if (!store.read(options, QStringLiteral("VidBox")).isEmpty())
+            return 11;
+        const QString problem = store.problem();
+        if (!problem.contains(path) || !problem.contains(QStringLiteral("could not be read")))
+            return 12;
+        if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return 13;
+        if (store.write(options, QStringLiteral("VidBox"), QStringLiteral("2X")))
+            return 14;
+        if (store.problem() != problem)
+            return 15;
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(onDisk(), old);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Kivu.ini")});
+}
+
+TEST_F(StoreFixture, AFileThatGoesUnreadableLaterIsLeftAloneUntilItCanBeReadAgain)
+{
+    folder.write(QStringLiteral("QEL/Kivu.ini"), "[Options]\nVidBox=1X\n");
+    const int result = runWithoutPrivileges(folder, [&] {
+        SettingsStore store(path);
+        if (store.read(options, QStringLiteral("VidBox")) != QStringLiteral("1X") ||
+            !store.problem().isEmpty())
+            return 11;
+        QFile::setPermissions(path, QFileDevice::WriteOwner);
+        if (store.write(options, QStringLiteral("CRC"), QStringLiteral("1")))
+            return 12;
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!store.write(options, QStringLiteral("CRC"), QStringLiteral("1")))
+            return 13;
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(onDisk(), "[Options]\nVidBox=1X\nCRC=1\n");
+}
+
+TEST_F(StoreFixture, WithoutAFileItReadsEmptySavesNothingAndSaysWhy)
+{
+    SettingsStore store{QString()};
+    EXPECT_TRUE(store.read(options, QStringLiteral("VidBox")).isEmpty());
+    EXPECT_FALSE(store.write(options, QStringLiteral("VidBox"), QStringLiteral("2X")));
+    EXPECT_TRUE(store.problem().contains(QStringLiteral("home folder")));
+}
+
 class DefaultFilePath : public ::testing::Test {
 protected:
     void SetUp() override
@@ -365,6 +421,41 @@ TEST_F(DefaultFilePath, FollowsTheXdgConfigFolder)
         EXPECT_EQ(SettingsStore::defaultFilePath(), QString::fromUtf8(c.expected))
             << (c.config ? c.config : "unset");
     }
+}
+
+TEST_F(DefaultFilePath, WithoutHomeTakesTheAccountsHomeNeverTheRoot)
+{
+    qunsetenv("XDG_CONFIG_HOME");
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative"}) {
+        if (home)
+            qputenv("HOME", home);
+        else
+            qunsetenv("HOME");
+        EXPECT_EQ(SettingsStore::defaultFilePath(),
+                  QFile::decodeName(account->pw_dir) + "/.config/QEL/Kivu.ini")
+            << (home ? home : "unset");
+    }
+}
+
+TEST_F(DefaultFilePath, WithoutAnyHomeThereIsNoFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to become a user the account database does not know";
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("HOME");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const uid_t unknown = 54321;
+        if (::getpwuid(unknown) || ::setgid(unknown) != 0 || ::setuid(unknown) != 0)
+            ::_exit(100);
+        ::_exit(SettingsStore::defaultFilePath().isEmpty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace
