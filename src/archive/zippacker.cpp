@@ -2,12 +2,14 @@
 
 #include "archive/archivenames.h"
 #include "platform/appfolder.h"
+#include "platform/filenames.h"
 #include "platform/filesystem.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <vector>
@@ -29,8 +31,7 @@ bool sameFile(const QString& a, const QString& b)
 {
     struct stat sa {};
     struct stat sb {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
-        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+    if (::stat(fs::encodeName(a).constData(), &sa) != 0 || ::stat(fs::encodeName(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -96,7 +97,7 @@ void reportProgress(zip_t*, double, void* state)
 // Adds or replaces one member; returns its index or -1.
 zip_int64_t putMember(zip_t* archive, const Member& member)
 {
-    zip_source_t* source = zip_source_file(archive, QFile::encodeName(member.path).constData(), 0, 0);
+    zip_source_t* source = zip_source_file(archive, fs::encodeName(member.path).constData(), 0, 0);
     if (!source)
         return -1;
     zip_int64_t index = zip_name_locate(archive, member.name.constData(), ZIP_FL_NOCASE);
@@ -108,9 +109,10 @@ zip_int64_t putMember(zip_t* archive, const Member& member)
         // The member takes the spelling of the file that replaced it.
         const char* oldName = zip_get_name(archive, zip_uint64_t(index), 0);
         if (oldName && member.name != oldName)
-            zip_file_rename(archive, zip_uint64_t(index), member.name.constData(), ZIP_FL_ENC_UTF_8);
+            zip_file_rename(archive, zip_uint64_t(index), member.name.constData(), ZIP_FL_ENC_GUESS);
     } else {
-        index = zip_file_add(archive, member.name.constData(), source, ZIP_FL_ENC_UTF_8);
+        // Guessed: a UTF-8 name is marked as such, one that is not keeps its exact bytes.
+        index = zip_file_add(archive, member.name.constData(), source, ZIP_FL_ENC_GUESS);
         if (index < 0) {
             zip_source_free(source);
             return -1;
@@ -134,18 +136,18 @@ int packArchive(const QString& archivePath, const QStringList& memberPaths,
 
     std::vector<Member> members;
     for (const QString& path : memberPaths) {
+        // Asked of the system with the name's exact bytes: the name need not be UTF-8.
         const QString realPath = fs::resolve(path);
-        const QFileInfo info(realPath);
-        if (realPath.isEmpty() || !info.isFile())
+        if (!fs::isFile(realPath))
             continue;
         // Packing an archive into itself would destroy it.
         if (sameFile(realPath, realArchive))
             continue;
-        if (!info.isReadable())
+        if (::access(fs::encodeName(realPath).constData(), R_OK) != 0)
             return ZipResult::OpenError;
         struct stat st {};
-        Member member{realPath, info.fileName().toUtf8()};
-        if (::stat(QFile::encodeName(realPath).constData(), &st) == 0)
+        Member member{realPath, fs::encodeName(realPath.mid(realPath.lastIndexOf(QLatin1Char('/')) + 1))};
+        if (::stat(fs::encodeName(realPath).constData(), &st) == 0)
             member.mode = st.st_mode;
         members.push_back(member);
     }
@@ -153,7 +155,7 @@ int packArchive(const QString& archivePath, const QStringList& memberPaths,
         return ZipResult::NothingToDo;
 
     int openError = ZIP_ER_OK;
-    zip_t* archive = zip_open(QFile::encodeName(realArchive).constData(), ZIP_CREATE, &openError);
+    zip_t* archive = zip_open(fs::encodeName(realArchive).constData(), ZIP_CREATE, &openError);
     if (!archive)
         return resultOfOpenError(openError);
 
