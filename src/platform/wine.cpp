@@ -4,7 +4,6 @@
 
 #include <QStringList>
 
-#include <clocale>
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
