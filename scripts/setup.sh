@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-dejavu-core desktop-file-utils
   poppler-utils
   at-spi2-core python3-pyatspi dbus-x11
+  wine wine64 gcc-mingw-w64-x86-64
 )
 
 missing=()

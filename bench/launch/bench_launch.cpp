@@ -1,4 +1,4 @@
-// How much the launch path (settings read, composition, file checks, command splitting and the
+// How much the launch path (settings read, composition, file look-ups, argument splitting and the
 // event-loop wait) adds to starting the emulator and waiting for it. Figures are ratios against
 // starting the same child directly in the same run.
 #include "launch/launcher.h"
@@ -47,7 +47,7 @@ struct Setup {
         QFile::setPermissions(emulator, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         settings.write("Options", "KivuPath", emulatorFolder);
         QDir::setCurrent(emulatorFolder);
-        arguments = {"-gb", "-video", "0", "-volume", "0", game.toUpper()};
+        arguments = {"-gb", "-video", "0", "-volume", "0", game};
     }
 };
 

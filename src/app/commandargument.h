@@ -7,11 +7,12 @@ namespace qel {
 
 // The program's one command-line argument: everything after the program's
 // name taken as one piece (the words joined by single blanks, quotation marks
-// kept) and upper-cased.
+// kept). It keeps its case: it is the path of a file, and on Linux an
+// upper-cased path names another file or none.
 QString commandArgument(const QStringList& argumentsAfterProgram);
 
-// Whether the start-up launches the argument: it ends in "GB", "CGB", "SGB",
-// "GBC" or "RTS". "ZIP" endings and quoted paths launch nothing.
+// Whether the start-up launches the argument: upper-cased, it ends in "GB",
+// "CGB", "SGB", "GBC" or "RTS". "ZIP" endings and quoted paths launch nothing.
 bool launchesAtStartup(const QString& argument);
 
 } // namespace qel

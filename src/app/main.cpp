@@ -6,6 +6,7 @@
 #include "app/signalwatcher.h"
 #include "desktop/qttrayicon.h"
 #include "platform/appfolder.h"
+#include "platform/filenames.h"
 #include "platform/printservice.h"
 #include "platform/processrunner.h"
 #include "platform/qtdesktop.h"
@@ -44,7 +45,12 @@ int main(int argc, char** argv)
     services.tray = &tray;
     services.printing = &printing;
 
-    qel::Program program(services, app.arguments().mid(1));
+    // From argv itself: QApplication has taken its own options out, and the words keep
+    // their exact bytes, which arguments() would decode with loss.
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << qel::fs::decodeName(QByteArray(argv[i]));
+    qel::Program program(services, words);
     QObject::connect(&program, &qel::Program::frontendCreated, &program,
                      [&messages](qel::Frontend* frontend) { messages.setOwner(&frontend->window()); });
     bool exitWhenShown = false;

@@ -50,9 +50,11 @@ void ArchiveController::renameRom()
     const QString folder = m_tab.Dir1()->path();
     const int answer = m_services.messages->show(
         romTallyQuestion(folder), MessageStyle::QuestionYesNoSecondDefault, QLatin1String(kRomTallyTitle));
-    if (answer != AnswerYes || !fs::exists(romTallyProgramPath(m_services.applicationFolder)))
+    const QString lister = fs::resolve(romTallyProgramPath(m_services.applicationFolder));
+    if (answer != AnswerYes || !fs::isFile(lister))
         return;
-    m_services.processes->run(romTallyCommand(m_services.applicationFolder, folder));
+    m_services.processes->runProgram({lister, romTallyArguments(folder), QString(),
+                                      romTallyCommand(m_services.applicationFolder, folder)});
     refreshFiles();
 }
 

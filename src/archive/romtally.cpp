@@ -1,5 +1,6 @@
 #include "archive/romtally.h"
 
+#include "launch/commandline.h"
 #include "platform/appfolder.h"
 
 namespace qel {
@@ -18,6 +19,11 @@ QString romTallyCommand(const QString& applicationFolder, const QString& current
 {
     return joinPath(applicationFolder, QStringLiteral("ROMTALLY ")) + currentFolder +
            QStringLiteral(" -rename");
+}
+
+QStringList romTallyArguments(const QString& currentFolder)
+{
+    return splitArguments(QString(currentFolder + QStringLiteral(" -rename")));
 }
 
 } // namespace qel

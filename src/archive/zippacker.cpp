@@ -2,6 +2,7 @@
 
 #include "archive/archivenames.h"
 #include "platform/appfolder.h"
+#include "platform/filenames.h"
 #include "platform/filesystem.h"
 #include "platform/replacementfile.h"
 
@@ -33,8 +34,7 @@ bool sameFile(const QString& a, const QString& b)
 {
     struct stat sa {};
     struct stat sb {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
-        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+    if (::stat(fs::encodeName(a).constData(), &sa) != 0 || ::stat(fs::encodeName(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -98,23 +98,23 @@ QString workingArchivePath(const QString& archive)
 {
     constexpr qsizetype libzipSuffix = 7;
     const QFileInfo info(archive);
-    const QByteArray folder = QFile::encodeName(info.path());
-    const QByteArray name = QFile::encodeName(info.fileName());
+    const QByteArray folder = fs::encodeName(info.path());
+    const QByteArray name = fs::encodeName(info.fileName());
     const long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
     const qsizetype nameLimit = limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX);
     if (name.size() + libzipSuffix <= nameLimit)
         return archive;
-    return QFile::decodeName(folder + '/' + ReplacementFile::workingName(name, nameLimit - libzipSuffix));
+    return fs::decodeName(folder + '/' + ReplacementFile::workingName(name, nameLimit - libzipSuffix));
 }
 
 // The working archive starts as the archive itself: a second link to it, which
 // libzip replaces rather than changes, or else a copy.
 bool startWorkingArchive(const QString& archive, const QString& working)
 {
-    const QByteArray from = QFile::encodeName(archive);
-    const QByteArray to = QFile::encodeName(working);
+    const QByteArray from = fs::encodeName(archive);
+    const QByteArray to = fs::encodeName(working);
     ::unlink(to.constData()); // left behind by a program killed while packing
-    if (!QFileInfo::exists(archive))
+    if (::access(from.constData(), F_OK) != 0)
         return true;
     return ::link(from.constData(), to.constData()) == 0 || QFile::copy(archive, working);
 }
@@ -128,7 +128,7 @@ void reportProgress(zip_t*, double, void* state)
 // Adds or replaces one member; returns its index or -1.
 zip_int64_t putMember(zip_t* archive, const Member& member)
 {
-    zip_source_t* source = zip_source_file(archive, QFile::encodeName(member.path).constData(), 0, 0);
+    zip_source_t* source = zip_source_file(archive, fs::encodeName(member.path).constData(), 0, 0);
     if (!source)
         return -1;
     zip_int64_t index = zip_name_locate(archive, member.name.constData(), ZIP_FL_NOCASE);
@@ -140,9 +140,10 @@ zip_int64_t putMember(zip_t* archive, const Member& member)
         // The member takes the spelling of the file that replaced it.
         const char* oldName = zip_get_name(archive, zip_uint64_t(index), 0);
         if (oldName && member.name != oldName)
-            zip_file_rename(archive, zip_uint64_t(index), member.name.constData(), ZIP_FL_ENC_UTF_8);
+            zip_file_rename(archive, zip_uint64_t(index), member.name.constData(), ZIP_FL_ENC_GUESS);
     } else {
-        index = zip_file_add(archive, member.name.constData(), source, ZIP_FL_ENC_UTF_8);
+        // Guessed: a UTF-8 name is marked as such, one that is not keeps its exact bytes.
+        index = zip_file_add(archive, member.name.constData(), source, ZIP_FL_ENC_GUESS);
         if (index < 0) {
             zip_source_free(source);
             return -1;
@@ -168,18 +169,18 @@ int packArchive(const QString& archivePath, const QStringList& memberPaths,
 
     std::vector<Member> members;
     for (const QString& path : memberPaths) {
+        // Asked of the system with the name's exact bytes: the name need not be UTF-8.
         const QString realPath = fs::resolve(path);
-        const QFileInfo info(realPath);
-        if (realPath.isEmpty() || !info.isFile())
+        if (!fs::isFile(realPath))
             continue;
         // Packing an archive into itself would destroy it.
         if (sameFile(realPath, realArchive))
             continue;
-        if (!info.isReadable())
+        if (::access(fs::encodeName(realPath).constData(), R_OK) != 0)
             return ZipResult::OpenError;
         struct stat st {};
-        Member member{realPath, info.fileName().toUtf8()};
-        if (::stat(QFile::encodeName(realPath).constData(), &st) == 0)
+        Member member{realPath, fs::encodeName(realPath.mid(realPath.lastIndexOf(QLatin1Char('/')) + 1))};
+        if (::stat(fs::encodeName(realPath).constData(), &st) == 0)
             member.mode = st.st_mode;
         members.push_back(member);
     }
@@ -192,11 +193,11 @@ int packArchive(const QString& archivePath, const QStringList& memberPaths,
         return ZipResult::TempFileError;
     const auto dropWorking = [&] {
         if (aside)
-            QFile::remove(working);
+            ::unlink(fs::encodeName(working).constData());
     };
 
     int openError = ZIP_ER_OK;
-    zip_t* archive = zip_open(QFile::encodeName(working).constData(), ZIP_CREATE, &openError);
+    zip_t* archive = zip_open(fs::encodeName(working).constData(), ZIP_CREATE, &openError);
     if (!archive) {
         dropWorking();
         return resultOfOpenError(openError);
@@ -224,7 +225,7 @@ int packArchive(const QString& archivePath, const QStringList& memberPaths,
         return result;
     }
     if (aside &&
-        ::rename(QFile::encodeName(working).constData(), QFile::encodeName(realArchive).constData()) != 0) {
+        ::rename(fs::encodeName(working).constData(), fs::encodeName(realArchive).constData()) != 0) {
         dropWorking();
         return ZipResult::CreateError;
     }

@@ -1,6 +1,7 @@
 #include "archive/zipunpacker.h"
 
 #include "platform/appfolder.h"
+#include "platform/filenames.h"
 #include "platform/filesystem.h"
 #include "platform/messagebox.h"
 #include "platform/replacementfile.h"
@@ -105,7 +106,7 @@ qint64 dataBeforeArchive(const QString& path)
 // Opens the archive read-only; an archive with data before it is opened from where its data starts.
 zip_t* openArchive(const QString& path, int* error)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = fs::encodeName(path);
     zip_t* archive = zip_open(name.constData(), ZIP_RDONLY, error);
     if (archive || (*error != ZIP_ER_NOZIP && *error != ZIP_ER_INCONS))
         return archive;
@@ -236,11 +237,12 @@ bool Extraction::extractMember(zip_uint64_t index)
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(m_archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
+    // The stored bytes of the name: a name that is not UTF-8 is unpacked under those bytes.
+    if (zip_stat_index(m_archive, index, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
         raise(UnzipResult::DamagedArchive);
         return true;
     }
-    const QString memberName = QString::fromUtf8(stat.name);
+    const QString memberName = fs::decodeName(QByteArray(stat.name));
     const MemberInfo info = classify(m_archive, index, memberName);
     if (info.kind == Kind::Folder)
         return true;
@@ -269,7 +271,7 @@ bool Extraction::decideOverwrite(const QString& target)
 {
     struct stat existing {};
     // lstat: a link at the target is itself the existing file, never followed.
-    if (::lstat(QFile::encodeName(target).constData(), &existing) != 0)
+    if (::lstat(fs::encodeName(target).constData(), &existing) != 0)
         return true;
     if (S_ISDIR(existing.st_mode)) {
         raise(UnzipResult::Warning);
@@ -375,12 +377,14 @@ bool Extraction::writeMember(zip_uint64_t index, const zip_stat_t& stat, const Q
 int unpackArchive(const QString& archivePath, const QString& folder, const OverwriteQuestion& ask)
 {
     const QString realArchive = fs::resolve(archivePath);
-    if (realArchive.isEmpty() || !QFileInfo(realArchive).isFile())
+    if (!fs::isFile(realArchive))
         return UnzipResult::ArchiveNotFound;
     QString realFolder = fs::resolve(folder);
-    if (realFolder.isEmpty() || !QFileInfo(realFolder).isDir()) {
-        // Like unzip, a missing extraction folder is created.
-        if (!QDir().mkpath(folder))
+    struct stat folderInfo {};
+    if (::stat(fs::encodeName(realFolder).constData(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode)) {
+        // Like unzip, a missing extraction folder is created; QDir would change a name
+        // that is not UTF-8, so such a folder is not made.
+        if (fs::holdsRawBytes(folder) || !QDir().mkpath(folder))
             return UnzipResult::DiskFull;
         realFolder = folder;
     }

@@ -4,7 +4,6 @@
 #include "platform/filesystem.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -68,7 +67,9 @@ void FileList::refresh()
 bool FileList::reread()
 {
     const QString real = fs::resolve(m_path);
-    if (real.isEmpty() || !QFileInfo(real).isDir() || !QFileInfo(real).isReadable())
+    // A folder that is not there or cannot be read gives no list; asked by the exact bytes
+    // of its name, which QFileInfo cannot take for a name that is not UTF-8.
+    if (real.isEmpty())
         return false;
     std::optional<QStringList> names = folderscan::matchingFiles(real, fs::splitPatterns(m_pattern));
     if (!names)

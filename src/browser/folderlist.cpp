@@ -1,13 +1,17 @@
 #include "browser/folderlist.h"
 
-#include "platform/folderscan.h"
+#include "platform/filenames.h"
 #include "platform/filesystem.h"
+#include "platform/folderscan.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QStyle>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qel {
 
@@ -36,10 +40,14 @@ bool FolderList::setPath(const QString& path)
     const QString real = fs::resolve(normalisedFolder(path));
     if (real.isEmpty())
         return false;
-    const QFileInfo info(real);
-    if (!info.isDir() || !info.isExecutable() || !info.isReadable())
+    // Asked of the system with the exact bytes: a folder's name need not be UTF-8.
+    const QByteArray bytes = fs::encodeName(real);
+    struct stat info {};
+    if (::stat(bytes.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        ::access(bytes.constData(), R_OK | X_OK) != 0)
         return false;
-    const QString target = normalisedFolder(info.absoluteFilePath());
+    const QString target =
+        normalisedFolder(real.startsWith(QLatin1Char('/')) ? real : QDir::current().absoluteFilePath(real));
     if (target == m_path) {
         rebuild();
         return true;

@@ -1,6 +1,8 @@
 #include "launch/launchcommand.h"
 
+#include "launch/commandline.h"
 #include "platform/appfolder.h"
+#include "platform/filesystem.h"
 
 namespace qel {
 
@@ -186,20 +188,26 @@ QString saveBackupName(const QString& launchPath, GameKind kind)
     return saveStateFile(launchPath, kind, QStringLiteral("RT_"));
 }
 
-LaunchPlan planLaunch(const LaunchOptions& options, const QString& emulatorFolder, const QString& gamePath)
+LaunchPlan planLaunch(const LaunchOptions& options, const QString& emulatorFolder, const QString& gamePath,
+                      const QString& gameOnDisk, const QString& programOnDisk)
 {
     LaunchPlan plan;
-    QString path = gamePath.toUpper();
-    plan.kind = recogniseGameKind(path);
+    QString upper = fs::upperCase(gamePath);
+    plan.kind = recogniseGameKind(upper);
     if (plan.kind == GameKind::Unrecognised)
         return plan;
-    if (plan.kind == GameKind::SaveState)
-        path.chop(4);
-    plan.gamePath = path;
-    plan.commandHead = joinPath(emulatorFolder, options.UseKivu) + QLatin1Char(' ') + optionTokens(options);
-    plan.commandText = plan.commandHead + QLatin1Char('"') + path + QLatin1Char('"');
-    plan.saveState = saveStateName(path, plan.kind);
-    plan.saveBackup = saveBackupName(path, plan.kind);
+    plan.gamePath = gameOnDisk.isEmpty() ? gamePath : gameOnDisk;
+    if (plan.kind == GameKind::SaveState) {
+        upper.chop(4);
+        plan.gamePath.chop(4);
+    }
+    plan.program = programOnDisk.isEmpty() ? joinPath(emulatorFolder, options.UseKivu) : programOnDisk;
+    const QString tokens = optionTokens(options);
+    plan.arguments = splitArguments(tokens);
+    plan.commandHead = plan.program + QLatin1Char(' ') + tokens;
+    plan.commandText = plan.commandHead + QLatin1Char('"') + plan.gamePath + QLatin1Char('"');
+    plan.saveState = saveStateName(upper, plan.kind);
+    plan.saveBackup = saveBackupName(upper, plan.kind);
     return plan;
 }
 

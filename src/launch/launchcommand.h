@@ -3,6 +3,7 @@
 #include "launch/launchoptions.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace qel {
 
@@ -20,21 +21,29 @@ enum class GameKind {
 // "X.SGB" is Super although it also ends in "GB".
 GameKind recogniseGameKind(const QString& upperPath);
 
-// Everything one launch needs, worked out from values alone.
+// Everything one launch needs, worked out from values alone. The decisions (kind, the ".RTS"
+// cut, the save-state names) are made on the upper-cased path; the emulator gets the game as
+// it is on disk, since on Linux the upper-cased text names no file.
 struct LaunchPlan {
     GameKind kind = GameKind::Unrecognised;
-    QString gamePath;     // upper-cased (and for a save state shortened), as the emulator gets it
-    QString commandHead;  // executable path, one blank and the option tokens
-    QString commandText;  // the head and the quoted game path; empty when the kind is not recognised
-    QString saveState;    // the game's save state and the name its backup copy takes
+    QString program;       // the executable: the file found, else emulator folder + "/" + UseKivu
+    QStringList arguments; // the option tokens as the words the emulator receives
+    QString gamePath;      // the game as the emulator gets it (a save state without ".RTS")
+    QString commandHead;   // program, one blank and the option tokens
+    QString commandText;   // the head and the quoted game path; empty when the kind is not recognised
+    QString saveState;     // the game's save state and the name its backup copy takes
     QString saveBackup;
 };
 
-LaunchPlan planLaunch(const LaunchOptions& options, const QString& emulatorFolder, const QString& gamePath);
+// `gameOnDisk` is the existing file that `gamePath` names (found without regard to case),
+// empty when there is none: then the emulator gets the caller's text as given.
+// `programOnDisk` is likewise the executable found, if any.
+LaunchPlan planLaunch(const LaunchOptions& options, const QString& emulatorFolder, const QString& gamePath,
+                      const QString& gameOnDisk = QString(), const QString& programOnDisk = QString());
 
-// The emulator's command line: emulator folder, "/", the executable, one blank, the option
-// tokens, then the upper-cased game path in quotation marks. Empty for a path of no
-// recognised kind, which must not be launched.
+// The emulator's command line for a game and executable that name no file: emulator folder,
+// "/", the executable, one blank, the option tokens, then the game path in quotation marks.
+// Empty for a path of no recognised kind, which must not be launched.
 QString composeCommand(const LaunchOptions& options, const QString& emulatorFolder, const QString& gamePath);
 
 // The option tokens in command-line order; each ends in one blank.

@@ -2,15 +2,17 @@
 
 #include "launch/launchcommand.h"
 #include "platform/appfolder.h"
+#include "platform/filenames.h"
 #include "platform/filesystem.h"
 #include "platform/messagebox.h"
 #include "platform/processrunner.h"
+#include "platform/replacementfile.h"
 #include "settings/settingsstore.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qel {
 
@@ -18,26 +20,36 @@ namespace {
 
 const QString kErrorTitle = QStringLiteral("QEL (Error)");
 
-// Copies the whole file, replacing `target` only once the copy is complete.
+// Copies the whole file, replacing `target` only once the copy is complete. Names go to the
+// system as their exact bytes: a game's name need not be valid UTF-8.
 bool copyFile(const QString& source, const QString& target)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    const int in = ::open(fs::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 got = in.read(buffer, sizeof buffer);
-        if (got < 0)
-            return false;
-        if (got == 0)
+    ReplacementFile out(target, ReplacementFile::Links::Follow);
+    bool copied = out.open();
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    while (copied) {
+        const ssize_t got = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            copied = got == 0 && out.commit();
             break;
-        if (out.write(buffer, got) != got)
-            return false;
+        }
+        copied = out.write(QByteArray::fromRawData(buffer.constData(), qsizetype(got)));
     }
-    return out.commit();
+    ::close(in);
+    return copied;
+}
+
+// Enters the folder by its exact bytes; one that cannot be entered leaves the current folder
+// as it is, as a folder without KIVU.EXE does.
+void enterFolder(const QString& folder)
+{
+    if (::chdir(fs::encodeName(folder).constData()) != 0)
+        return;
 }
 
 }  // namespace
@@ -63,9 +75,11 @@ void Launcher::runGame(QString gamePath, const LaunchOptions& options)
     const QString kivuPath = m_settings.read(QStringLiteral("Options"), QStringLiteral("KivuPath"));
     const QString folder = kivuPath.isEmpty() ? m_applicationFolder : kivuPath;
     if (!kivuPath.isEmpty() && fs::exists(joinPath(kivuPath, QStringLiteral("KIVU.EXE"))))
-        QDir::setCurrent(fs::resolve(kivuPath));
+        enterFolder(fs::resolve(kivuPath));
 
-    const LaunchPlan plan = planLaunch(options, folder, gamePath);
+    const QString executable = joinPath(folder, options.UseKivu);
+    const LaunchPlan plan =
+        planLaunch(options, folder, gamePath, fs::resolve(gamePath), fs::resolve(executable));
     if (plan.kind == GameKind::Unrecognised) {
         m_messages.show(gamePath + QStringLiteral(" is not a game that Kivu can start."),
                         MessageStyle::Critical, kErrorTitle);
@@ -79,20 +93,28 @@ void Launcher::runGame(QString gamePath, const LaunchOptions& options)
 
     if (options.UseKivu == QLatin1String("Select EXE to use"))
         return;
-    if (!fs::exists(joinPath(folder, options.UseKivu))) {
+    if (!fs::exists(executable)) {
         m_messages.show(options.UseKivu + QStringLiteral(" not found"), MessageStyle::Critical, kErrorTitle);
+        return;
+    }
+    const ProgramCall call{plan.program, plan.arguments, plan.gamePath, plan.commandText};
+    if (!m_runner.handsOverExactly(call)) {
+        m_messages.show(plan.gamePath +
+                            QStringLiteral(" cannot be handed to a Windows program: its name is not "
+                                           "valid UTF-8. Rename the file to start it."),
+                        MessageStyle::Critical, kErrorTitle);
         return;
     }
     if (m_commandShown)
         m_commandShown(m_commandText);
-    m_runner.runWithLastArgument(plan.commandHead, plan.gamePath);
+    m_runner.runProgram(call);
 }
 
 void Launcher::backUpSaveState(const QString& saveState, const QString& backup)
 {
     // Looked up by name, not as a pattern: a '?' in a game path must not pick another game's state.
     const QString source = fs::resolve(saveState);
-    if (source.isEmpty() || !QFileInfo(source).isFile())
+    if (!fs::isFile(source))
         return;
     const QString target = fs::resolveForWrite(backup);
     if (copyFile(source, target))

@@ -1,5 +1,6 @@
 #include "platform/filesystem.h"
 
+#include "platform/filenames.h"
 #include "platform/folderscan.h"
 
 #include <QDir>
@@ -7,19 +8,30 @@
 
 #include <algorithm>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 namespace qel::fs {
 
 namespace {
 
-bool sameLetter(QChar a, QChar b)
+bool sameLetter(char32_t a, char32_t b)
 {
     if (a == b)
         return true;
     // ASCII letters fold by themselves; only other letters need Unicode's case tables.
-    if (a.unicode() < 0x80 && b.unicode() < 0x80)
-        return (a.unicode() | 0x20) == (b.unicode() | 0x20) && (a.unicode() | 0x20) >= 'a' &&
-               (a.unicode() | 0x20) <= 'z';
-    return a.toCaseFolded() == b.toCaseFolded();
+    if (a < 0x80 && b < 0x80)
+        return (a | 0x20) == (b | 0x20) && (a | 0x20) >= 'a' && (a | 0x20) <= 'z';
+    return QChar::toCaseFolded(a) == QChar::toCaseFolded(b);
+}
+
+// Reads the code point at `at` and moves past it; a lone surrogate stands for itself.
+char32_t nextCodePoint(QStringView text, qsizetype& at)
+{
+    const QChar c = text[at++];
+    if (c.isHighSurrogate() && at < text.size() && text[at].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text[at++]);
+    return c.unicode();
 }
 
 bool hasWildcard(QStringView text)
@@ -40,24 +52,58 @@ void splitLast(const QString& path, QString& folder, QString& name)
     name = path.mid(slash + 1);
 }
 
-// The entry of `folder` whose name equals `name` ignoring case; exact first.
-QString findEntry(const QString& folder, const QString& name)
+QString joined(const QString& folder, const QString& name)
 {
-    const QString exact = folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-    if (QFileInfo::exists(exact))
-        return exact;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        if (it.fileName().compare(name, Qt::CaseInsensitive) == 0)
-            return it.filePath();
-    }
-    return QString();
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-bool isOrdinaryFile(const QFileInfo& info)
+// The entries of `folder` whose names equal `name` ignoring case: the exact spelling first,
+// then the others in code-point order, so the choice never depends on the order the folder
+// happens to be read in.
+QStringList findEntries(const QString& folder, const QString& name)
 {
-    return info.isFile();
+    QStringList found;
+    const QString exact = joined(folder, name);
+    if (entryExists(exact))
+        found << exact;
+    DIR* dir = opendir(encodeName(folder).constData());
+    if (!dir)
+        return found;
+    QStringList others;
+    while (const dirent* entry = readdir(dir)) {
+        const QString candidate = decodeName(entry->d_name, qsizetype(strlen(entry->d_name)));
+        if (candidate != name && candidate != QLatin1String(".") && candidate != QLatin1String("..") &&
+            sameName(candidate, name))
+            others << candidate;
+    }
+    closedir(dir);
+    std::sort(others.begin(), others.end());
+    for (const QString& other : others)
+        found << joined(folder, other);
+    return found;
+}
+
+QString findEntry(const QString& folder, const QString& name)
+{
+    return findEntries(folder, name).value(0);
+}
+
+// The first path, in the order of findEntries, that names an existing entry for the
+// components from `index` on; a folder of one spelling that lacks the rest does not end
+// the search while another spelling has it.
+QString resolveFrom(const QString& current, const QStringList& parts, qsizetype index)
+{
+    if (index == parts.size())
+        return current;
+    const QString& part = parts[index];
+    if (part == QLatin1String(".") || part == QLatin1String(".."))
+        return resolveFrom(joined(current, part), parts, index + 1);
+    for (const QString& candidate : findEntries(current, part)) {
+        const QString found = resolveFrom(candidate, parts, index + 1);
+        if (!found.isEmpty())
+            return found;
+    }
+    return QString();
 }
 
 }  // namespace
@@ -69,19 +115,71 @@ bool wildcardMatch(QStringView name, QStringView pattern)
         if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() && (pattern[p] == QLatin1Char('?') || sameLetter(pattern[p], name[n]))) {
-            ++p;
-            ++n;
-        } else if (starP >= 0) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
+            continue;
         }
+        if (p < pattern.size()) {
+            qsizetype nextN = n, nextP = p;
+            const char32_t letter = nextCodePoint(name, nextN);
+            const bool any = pattern[p] == QLatin1Char('?');
+            const char32_t wanted = nextCodePoint(pattern, nextP);
+            if (any || sameLetter(wanted, letter)) {
+                n = nextN;
+                p = nextP;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        p = starP + 1;
+        nextCodePoint(name, starN);
+        n = starN;
     }
     while (p < pattern.size() && pattern[p] == QLatin1Char('*'))
         ++p;
     return p == pattern.size();
+}
+
+bool sameName(QStringView a, QStringView b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (!sameLetter(nextCodePoint(a, i), nextCodePoint(b, j)))
+            return false;
+    }
+    return i == a.size() && j == b.size();
+}
+
+QString upperCase(const QString& text)
+{
+    QString upper;
+    upper.reserve(text.size());
+    for (qsizetype at = 0; at < text.size();) {
+        const char32_t letter = nextCodePoint(text, at);
+        char32_t result = QChar::toUpper(letter);
+        // Only where the upper-case letter leads back to this one: ß, ﬁ, ı, ſ, µ and ǅ stay
+        // as they are, so a case-blind lookup of the upper-cased name finds the file again.
+        if (QChar::toLower(result) != letter)
+            result = letter;
+        if (QChar::requiresSurrogates(result)) {
+            upper.append(QChar(QChar::highSurrogate(result)));
+            upper.append(QChar(QChar::lowSurrogate(result)));
+        } else {
+            upper.append(QChar(char16_t(result)));
+        }
+    }
+    return upper;
+}
+
+bool entryExists(const QString& path)
+{
+    struct stat st {};
+    return ::stat(encodeName(path).constData(), &st) == 0;
+}
+
+bool isFile(const QString& path)
+{
+    struct stat st {};
+    return ::stat(encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 QStringList splitPatterns(const QString& patternList)
@@ -105,21 +203,13 @@ QString resolve(const QString& path)
 {
     if (path.isEmpty())
         return QString();
-    if (QFileInfo::exists(path))
+    if (entryExists(path))
         return path;
     const bool absolute = path.startsWith(QLatin1Char('/'));
-    QString current = absolute ? QStringLiteral("/") : QStringLiteral(".");
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        if (part == QLatin1String(".") || part == QLatin1String("..")) {
-            current = current.endsWith(QLatin1Char('/')) ? current + part : current + QLatin1Char('/') + part;
-            continue;
-        }
-        const QString found = findEntry(current, part);
-        if (found.isEmpty())
-            return QString();
-        current = found;
-    }
+    QString current = resolveFrom(absolute ? QStringLiteral("/") : QStringLiteral("."), parts, 0);
+    if (current.isEmpty())
+        return QString();
     if (!absolute && current.startsWith(QLatin1String("./")))
         current = current.mid(2);
     return current;
@@ -148,8 +238,7 @@ QFileInfo firstMatch(const QString& pathOrPattern)
         const QString found = resolve(pathOrPattern);
         if (found.isEmpty())
             return QFileInfo();
-        QFileInfo info(found);
-        return isOrdinaryFile(info) ? info : QFileInfo();
+        return isFile(found) ? QFileInfo(found) : QFileInfo();
     }
     if (hasWildcard(folder))
         return QFileInfo();
@@ -167,6 +256,12 @@ QFileInfo firstMatch(const QString& pathOrPattern)
 
 bool exists(const QString& pathOrPattern)
 {
+    if (pathOrPattern.isEmpty())
+        return false;
+    QString folder, name;
+    splitLast(pathOrPattern, folder, name);
+    if (!hasWildcard(name))
+        return isFile(resolve(pathOrPattern));
     return firstMatch(pathOrPattern).exists();
 }
 

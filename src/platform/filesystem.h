@@ -8,6 +8,19 @@
 // find names without regard to case, preferring an exact match.
 namespace qel::fs {
 
+// Upper-cases for the program's own decisions (kinds, extensions, derived names). A letter
+// is upper-cased only where lower-casing the result gives the letter back, so every name the
+// program derives this way is found again by the case-blind lookups below.
+QString upperCase(const QString& text);
+
+// True when two names are the same without regard to case (code point by code point).
+bool sameName(QStringView a, QStringView b);
+
+// True when `path` names an existing entry / an ordinary file (links followed), asked of the
+// system with the name's exact bytes.
+bool entryExists(const QString& path);
+bool isFile(const QString& path);
+
 // True when `name` matches the wildcard `pattern` (`*` any run, `?` one
 // character), without regard to case.
 bool wildcardMatch(QStringView name, QStringView pattern);
@@ -16,8 +29,9 @@ bool wildcardMatch(QStringView name, QStringView pattern);
 bool matchesAnyPattern(QStringView name, const QStringList& patterns);
 QStringList splitPatterns(const QString& patternList);
 
-// The existing path that `path` names when each component is looked up
-// without regard to case, or an empty text when there is none.
+// The existing path that `path` names: the text itself when it exists, otherwise each
+// component looked up without regard to case (an exact spelling first, then the first of
+// the other spellings in code-point order). Empty when there is none.
 QString resolve(const QString& path);
 
 // Where a file of that name lives or would be created: the folder part is

@@ -1,5 +1,6 @@
 #include "platform/folderscan.h"
 
+#include "platform/filenames.h"
 #include "platform/filesystem.h"
 
 #include <QFile>
@@ -73,7 +74,7 @@ bool sameAsciiName(const QByteArray& a, const char* b, std::size_t length)
 // folder cannot be opened.
 template <typename Visit> bool forEachEntry(const QString& folder, Visit visit)
 {
-    DIR* dir = opendir(QFile::encodeName(folder).constData());
+    DIR* dir = opendir(fs::encodeName(folder).constData());
     if (!dir)
         return false;
     while (const dirent* entry = readdir(dir))
@@ -139,7 +140,7 @@ std::optional<QStringList> matchingFiles(const QString& folder, const QStringLis
         // folder copied from a Mac holds a "._name" twin of every ROM.
         if (entry->d_name[0] == '.' || kindOf(dir, entry) != Kind::File)
             return;
-        QString name = QFile::decodeName(entry->d_name);
+        QString name = fs::decodeName(entry->d_name, qsizetype(std::strlen(entry->d_name)));
         if (fs::matchesAnyPattern(name, patterns))
             names.append(std::move(name));
     });
@@ -155,7 +156,7 @@ QStringList subfolders(const QString& folder)
     forEachEntry(folder, [&](DIR* dir, const dirent* entry) {
         // Hidden folders (".config", ".cache") stay out, as hidden files do.
         if (entry->d_name[0] != '.' && kindOf(dir, entry) == Kind::Folder)
-            names.append(QFile::decodeName(entry->d_name));
+            names.append(fs::decodeName(entry->d_name, qsizetype(std::strlen(entry->d_name))));
     });
     sortCaseBlind(names);
     return names;
@@ -178,11 +179,11 @@ QStringList findFiles(const QString& folder, const QStringList& names)
         if (name.isEmpty() || name.contains(QLatin1Char('/')))
             continue;
         struct stat st {};
-        if (stat(QFile::encodeName(prefix + name).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (stat(fs::encodeName(prefix + name).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
             found[i] = name;
             continue;
         }
-        const QByteArray encoded = QFile::encodeName(name);
+        const QByteArray encoded = fs::encodeName(name);
         missing.push_back({i, encoded, isAscii(encoded.constData(), std::size_t(encoded.size()))});
     }
     if (missing.empty())
@@ -199,11 +200,13 @@ QStringList findFiles(const QString& folder, const QStringList& names)
                 same = sameAsciiName(wanted.encoded, entry->d_name, length);
             } else {
                 if (decoded.isNull())
-                    decoded = QFile::decodeName(entry->d_name);
-                same = decoded.compare(names[wanted.index], Qt::CaseInsensitive) == 0;
+                    decoded = fs::decodeName(entry->d_name, qsizetype(std::strlen(entry->d_name)));
+                same = fs::sameName(decoded, names[wanted.index]);
             }
             if (same && kindOf(dir, entry) == Kind::File)
-                found[wanted.index] = decoded.isNull() ? QFile::decodeName(entry->d_name) : decoded;
+                found[wanted.index] =
+                    decoded.isNull() ? fs::decodeName(entry->d_name, qsizetype(std::strlen(entry->d_name)))
+                                     : decoded;
         }
     });
     return found;

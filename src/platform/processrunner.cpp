@@ -1,10 +1,11 @@
 #include "platform/processrunner.h"
 
+#include "platform/filenames.h"
 #include "platform/filesystem.h"
+#include "platform/wine.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -14,6 +15,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -27,27 +29,48 @@ namespace {
 
 int g_waits = 0;
 
-bool isWindowsExecutable(const QString& path)
+QString wineProgram()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return file.read(2) == "MZ";
+    return QStandardPaths::findExecutable(QStringLiteral("wine"));
+}
+
+// Our environment as it stands, one "NAME=value" per entry.
+QByteArrayList ownEnvironment()
+{
+    QByteArrayList entries;
+    for (char** entry = environ; *entry; ++entry)
+        entries.append(QByteArray(*entry));
+    return entries;
+}
+
+std::vector<char*> pointersTo(std::vector<QByteArray>& words)
+{
+    std::vector<char*> pointers;
+    pointers.reserve(words.size() + 1);
+    for (QByteArray& word : words)
+        pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers;
 }
 
 // Starts the child with posix_spawn rather than QProcess, which leaks a pipe each time a
 // program fails to start. The child gets our environment, current folder and standard
 // streams, with default signal handling and no blocked signals.
-pid_t spawn(const CommandLine& command)
+// Every word goes over as the exact bytes it stands for (see filenames.h). A wine child gets
+// a UTF-8 locale; any other child our environment as it is.
+pid_t spawn(const CommandLine& command, bool throughWine)
 {
-    std::vector<QByteArray> words{QFile::encodeName(command.program)};
+    std::vector<QByteArray> words{fs::encodeName(command.program)};
     for (const QString& argument : command.arguments)
-        words.push_back(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+        words.push_back(fs::encodeName(argument));
+    std::vector<char*> argv = pointersTo(words);
+    std::vector<QByteArray> variables;
+    std::vector<char*> wineEnvironment;
+    if (throughWine) {
+        const QByteArrayList entries = wine::childEnvironment(ownEnvironment());
+        variables.assign(entries.begin(), entries.end());
+        wineEnvironment = pointersTo(variables);
+    }
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -58,7 +81,8 @@ pid_t spawn(const CommandLine& command)
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int result = posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+    const int result = posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(),
+                                   throughWine ? wineEnvironment.data() : environ);
     posix_spawnattr_destroy(&attributes);
     return result == 0 ? pid : -1;
 }
@@ -109,8 +133,8 @@ QString SystemProcessRunner::findProgram(const QString& name)
     if (name.isEmpty())
         return QString();
     const QString found = fs::resolve(name);
-    if (!found.isEmpty() && QFileInfo(found).isFile())
-        return QFileInfo(found).absoluteFilePath();
+    if (fs::isFile(found))
+        return found.startsWith(QLatin1Char('/')) ? found : QFileInfo(found).absoluteFilePath();
     if (name.contains(QLatin1Char('/')))
         return QString();
     return QStandardPaths::findExecutable(name);
@@ -126,32 +150,65 @@ CommandLine SystemProcessRunner::startCommand(const CommandLine& command)
     const QString program = findProgram(command.program);
     if (program.isEmpty())
         return CommandLine();
-    if (isWindowsExecutable(program)) {
-        const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    if (isWindowsProgram(program)) {
+        const QString wine = wineProgram();
         if (!wine.isEmpty())
             return CommandLine{wine, QStringList{program} + command.arguments};
     }
     return CommandLine{program, command.arguments};
 }
 
+CommandLine SystemProcessRunner::startCommand(const ProgramCall& call)
+{
+    if (!fs::isFile(call.program))
+        return CommandLine();
+    QStringList arguments = call.arguments;
+    if (isWindowsProgram(call.program)) {
+        const QString wine = wineProgram();
+        if (!wine.isEmpty()) {
+            if (!call.fileArgument.isNull())
+                arguments << wine::windowsPath(call.fileArgument, wine::prefixFolder());
+            return CommandLine{wine, QStringList{call.program} + arguments};
+        }
+    }
+    if (!call.fileArgument.isNull())
+        arguments << call.fileArgument;
+    return CommandLine{call.program, arguments};
+}
+
+bool SystemProcessRunner::handsOverExactly(const ProgramCall& call) const
+{
+    if (call.fileArgument.isNull() || !fs::holdsRawBytes(call.fileArgument))
+        return true;
+    return !isWindowsProgram(call.program) || wineProgram().isEmpty();
+}
+
+bool SystemProcessRunner::isWindowsProgram(const QString& path)
+{
+    const int fd = ::open(fs::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char magic[2] = {};
+    const bool windows = ::read(fd, magic, 2) == 2 && magic[0] == 'M' && magic[1] == 'Z';
+    ::close(fd);
+    return windows;
+}
+
 void SystemProcessRunner::run(const QString& commandText)
 {
-    runAndWait(split(commandText));
+    runAndWait(startCommand(split(commandText)));
 }
 
-void SystemProcessRunner::runWithLastArgument(const QString& commandHead, const QString& lastArgument)
+void SystemProcessRunner::runProgram(const ProgramCall& call)
 {
-    CommandLine command = split(commandHead);
-    command.arguments << lastArgument;
-    runAndWait(command);
+    runAndWait(startCommand(call));
 }
 
-void SystemProcessRunner::runAndWait(const CommandLine& command)
+void SystemProcessRunner::runAndWait(const CommandLine& start)
 {
-    const CommandLine start = startCommand(command);
     if (start.program.isEmpty())
         return;
-    const pid_t pid = spawn(start);
+    const pid_t pid = spawn(start, start.program == wineProgram());
     if (pid <= 0)
         return;
 

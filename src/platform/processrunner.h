@@ -3,8 +3,21 @@
 #include "launch/commandline.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace qel {
+
+// A program the program knows by its file (the emulator, the lister), and the words it is
+// handed. It runs by that file, never by splitting a text again.
+struct ProgramCall {
+    QString program;       // the program file found
+    QStringList arguments; // handed over as they are
+    // A last argument naming a file (a game path), null for none. A Windows program run
+    // through wine gets it in Windows form.
+    QString fileArgument;
+    // How the call reads to the user (KVCommand); nothing runs from it.
+    QString commandText;
+};
 
 // Runs child programs and waits for their end (the emulator, the renaming lister).
 class ProcessRunner {
@@ -15,10 +28,18 @@ public:
     // ended. Reports nothing, also when the program cannot be started.
     virtual void run(const QString& commandText) = 0;
 
-    // The same for the command text `commandHead` + '"' + `lastArgument` + '"', with
-    // `lastArgument` (a game path) handed to the child whole: quotation marks inside it
-    // cannot split it or add arguments.
-    virtual void runWithLastArgument(const QString& commandHead, const QString& lastArgument) = 0;
+    // Starts a program known by its file with its arguments and returns when it has ended.
+    // Reports nothing, also when the program cannot be started.
+    virtual void runProgram(const ProgramCall& call) = 0;
+
+    // False when the call's file argument cannot reach the program under its exact name: a
+    // Windows program reads its arguments as Unicode text, which a name that is not valid
+    // UTF-8 is not. Such a call is refused, never run under a changed name.
+    virtual bool handsOverExactly(const ProgramCall& call) const
+    {
+        Q_UNUSED(call);
+        return true;
+    }
 
     // True while the program waits for a child, and while the user input held back during
     // the wait is handed out once the child has ended: the tray icon ignores clicks meanwhile.
@@ -41,7 +62,8 @@ public:
 class SystemProcessRunner : public ProcessRunner {
 public:
     void run(const QString& commandText) override;
-    void runWithLastArgument(const QString& commandHead, const QString& lastArgument) override;
+    void runProgram(const ProgramCall& call) override;
+    bool handsOverExactly(const ProgramCall& call) const override;
 
     // Splits a command text, resolving the program name as run() does.
     static CommandLine split(const QString& commandText);
@@ -55,8 +77,16 @@ public:
     // with that path as its first argument. An empty program when there is nothing to start.
     static CommandLine startCommand(const CommandLine& command);
 
+    // What is actually started for a known program: the program itself with its arguments
+    // and file, or wine with the program, its arguments and the file in Windows form.
+    // An empty program when the file is not there.
+    static CommandLine startCommand(const ProgramCall& call);
+
+    // True when the file is a Windows or DOS program (it starts with "MZ").
+    static bool isWindowsProgram(const QString& path);
+
 private:
-    static void runAndWait(const CommandLine& command);
+    static void runAndWait(const CommandLine& start);
 };
 
 }  // namespace qel

@@ -1,5 +1,7 @@
 #include "platform/replacementfile.h"
 
+#include "platform/filenames.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -52,8 +54,8 @@ ReplacementFile::ReplacementFile(const QString& path, Links links)
     : m_target(links == Links::Follow ? followLinks(path) : path)
 {
     const QFileInfo target(m_target);
-    const QByteArray folder = QFile::encodeName(target.path());
-    m_working = folder + '/' + workingName(QFile::encodeName(target.fileName()), nameLimit(folder));
+    const QByteArray folder = fs::encodeName(target.path());
+    m_working = folder + '/' + workingName(fs::encodeName(target.fileName()), nameLimit(folder));
 }
 
 ReplacementFile::~ReplacementFile()
@@ -63,7 +65,7 @@ ReplacementFile::~ReplacementFile()
 
 QString ReplacementFile::workingPath() const
 {
-    return QFile::decodeName(m_working);
+    return fs::decodeName(m_working);
 }
 
 bool ReplacementFile::fail()
@@ -86,13 +88,13 @@ bool ReplacementFile::open()
 {
     discard();
     m_error = 0;
-    const QByteArray target = QFile::encodeName(m_target);
+    const QByteArray target = fs::encodeName(m_target);
     struct stat existing {};
     const bool keepMode = ::lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
 
     // Naming an unnamed file later goes through /proc.
     if (::access("/proc/self/fd", X_OK) == 0) {
-        const QByteArray folder = QFile::encodeName(QFileInfo(m_target).path());
+        const QByteArray folder = fs::encodeName(QFileInfo(m_target).path());
         m_fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     }
     if (m_fd < 0) {
@@ -158,7 +160,7 @@ bool ReplacementFile::commit()
     m_fd = -1;
     if (closed != 0 && errno != EINTR)
         return fail();
-    if (::rename(m_working.constData(), QFile::encodeName(m_target).constData()) != 0)
+    if (::rename(m_working.constData(), fs::encodeName(m_target).constData()) != 0)
         return fail();
     m_named = false;
     return true;

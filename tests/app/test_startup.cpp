@@ -31,7 +31,7 @@ struct ArgumentCase {
 
 class CommandArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
 
-TEST_P(CommandArgumentTest, IsTakenWholeUpperCasedAndLaunchedOnlyForGameEndings)
+TEST_P(CommandArgumentTest, IsTakenWholeAndLaunchedOnlyForGameEndingsInAnyCase)
 {
     const ArgumentCase& c = GetParam();
     EXPECT_EQ(commandArgument(c.words), c.argument);
@@ -41,18 +41,21 @@ TEST_P(CommandArgumentTest, IsTakenWholeUpperCasedAndLaunchedOnlyForGameEndings)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandArgumentTest,
     ::testing::Values(ArgumentCase{{}, "", false},
-                      ArgumentCase{{"c:\\games\\puzzle.sgb"}, "C:\\GAMES\\PUZZLE.SGB", true},
-                      ArgumentCase{{"/roms/Tetris.gb"}, "/ROMS/TETRIS.GB", true},
-                      ArgumentCase{{"/roms/zelda.cgb"}, "/ROMS/ZELDA.CGB", true},
-                      ArgumentCase{{"/roms/zelda.gbc"}, "/ROMS/ZELDA.GBC", true},
-                      ArgumentCase{{"/roms/mario.rts"}, "/ROMS/MARIO.RTS", true},
+                      ArgumentCase{{"c:\\games\\puzzle.sgb"}, "c:\\games\\puzzle.sgb", true},
+                      ArgumentCase{{"/roms/Tetris.gb"}, "/roms/Tetris.gb", true},
+                      ArgumentCase{{"/roms/zelda.cgb"}, "/roms/zelda.cgb", true},
+                      ArgumentCase{{"/roms/zelda.gBc"}, "/roms/zelda.gBc", true},
+                      ArgumentCase{{"/roms/mario.rts"}, "/roms/mario.rts", true},
                       // Split by the shell at blanks: joined again with one blank.
-                      ArgumentCase{{"/roms/Super", "Mario", "Land.gb"}, "/ROMS/SUPER MARIO LAND.GB", true},
-                      ArgumentCase{{"\"/roms/tetris.gb\""}, "\"/ROMS/TETRIS.GB\"", false},
-                      ArgumentCase{{"/roms/tetris.zip"}, "/ROMS/TETRIS.ZIP", false},
-                      ArgumentCase{{"/roms/mario.rt1"}, "/ROMS/MARIO.RT1", false},
-                      ArgumentCase{{"/roms/tetris.gb", ""}, "/ROMS/TETRIS.GB ", false},
-                      ArgumentCase{{"gb"}, "GB", true}));
+                      ArgumentCase{{"/roms/Super", "Mario", "Land.gb"}, "/roms/Super Mario Land.gb", true},
+                      ArgumentCase{{"\"/roms/tetris.gb\""}, "\"/roms/tetris.gb\"", false},
+                      ArgumentCase{{"/roms/tetris.zip"}, "/roms/tetris.zip", false},
+                      ArgumentCase{{"/roms/mario.rt1"}, "/roms/mario.rt1", false},
+                      ArgumentCase{{"/roms/tetris.gb", ""}, "/roms/tetris.gb ", false},
+                      // upper-cased for the decision only: "ſ" and "ı" are no "S" and "I"
+                      ArgumentCase{{"/roms/ﬁnal ſpace.gbc"}, "/roms/ﬁnal ſpace.gbc", true},
+                      ArgumentCase{{"/roms/game.rtſ"}, "/roms/game.rtſ", false},
+                      ArgumentCase{{"gb"}, "gb", true}));
 
 // ---- the start-up error handler ----
 
@@ -163,8 +166,8 @@ TEST_F(LoadSequenceTest, RunsTheStepsInOrderAndLaunchesTheArgumentOnceTheWindowI
 
     EXPECT_EQ(events,
               (QStringList{"load title=QEL version=Version 4.0.0 visible=0", "run visible=1 icon=0"}));
-    EXPECT_EQ(startup().argument(), "/ROMS/TETRIS.GB");
-    EXPECT_EQ(launched(), QStringList{"/ROMS/TETRIS.GB"});
+    EXPECT_EQ(startup().argument(), "/roms/tetris.gb");
+    EXPECT_EQ(launched(), QStringList{"/roms/tetris.gb"});
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(window().SSTab1()->currentIndex(), MainWindow::AboutTabIndex);
     EXPECT_FALSE(about().SendTray()->isEnabled());
@@ -212,7 +215,7 @@ TEST_F(LoadSequenceTest, AFailedSettingsLoadIsReportedAndTheNextStepsStillRun)
     EXPECT_EQ(fixture.messages.shown()[0].style, 16);
     EXPECT_EQ(fixture.messages.shown()[0].title, kErrorTitle);
     EXPECT_TRUE(fixture.tray.hasIcon());
-    EXPECT_EQ(launched(), QStringList{"/ROMS/TETRIS.GBC"});
+    EXPECT_EQ(launched(), QStringList{"/roms/tetris.gbc"});
 }
 
 TEST_F(LoadSequenceTest, AFailedLaunchIsReportedByTheHandler)

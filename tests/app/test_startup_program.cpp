@@ -1,5 +1,6 @@
 // The real program on a real X display: started with a game on its command line, ended by a
 // termination signal, it leaves its settings saved.
+#include "platform/filenames.h"
 #include "support/programs/fakekivu.h"
 #include "support/savedoptions.h"
 #include "support/tempfolder.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRect>
@@ -17,8 +19,10 @@
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -261,7 +265,8 @@ TEST_F(ProgramOnDisplay, LaunchesTheGameArgumentAndSavesTheSettingsWhenTerminate
 
     const QList<FakeKivuRecord> runs = FakeKivuRecord::readAll(record());
     ASSERT_EQ(runs.size(), 1);
-    EXPECT_EQ(runs[0].arguments.value(runs[0].arguments.size() - 1), game.toUpper());
+    EXPECT_EQ(runs[0].arguments.value(runs[0].arguments.size() - 1), game);
+    EXPECT_EQ(runs[0].gameFile, QFileInfo(game).canonicalFilePath());
     const QMap<QString, QString> saved = optionsSection(iniFile());
     for (const QString& key : qel::test::exitSaveKeys())
         EXPECT_TRUE(saved.contains(key)) << key.toStdString();
@@ -317,6 +322,56 @@ TEST_F(ProgramOnDisplay, TheDisplayDoesNotResetWhenItsLastClientLeaves)
     ASSERT_TRUE(reader.waitForFinished(10000));
     EXPECT_TRUE(reader.readAllStandardOutput().contains("\"kept\""))
         << "the server reset between two clients";
+}
+
+// The start-up argument is a game path as the shell gives it: bytes, typed in any case.
+TEST_F(ProgramOnDisplay, StartsGamesOfAwkwardNamesFromItsArgument)
+{
+    if (QStandardPaths::findExecutable("python3").isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    struct Case {
+        QByteArray onDisk; // inside the home folder
+        QByteArray typed;
+    };
+    const Case cases[] = {
+        {"Gr\xc3\xb6\xc3\x9f"
+         "e/Stra\xc3\x9f"
+         "e.gb",
+         "GR\xc3\x96\xc3\x9f"
+         "E/STRA\xc3\x9f"
+         "E.GB"},
+        {"my roms/\xef\xac\x81nal \xc5\xbfpace.gbc", "my roms/\xef\xac\x81nal \xc5\xbfpace.gbc"},
+        {"roms/pok\xe9mon.gb", "ROMS/POK\xe9MON.GB"}, // Latin-1, not UTF-8
+    };
+    const QByteArray home8 = QFile::encodeName(home.path());
+    for (const Case& c : cases) {
+        QFile::remove(record());
+        QFile::remove(record() + ".games");
+        const QByteArray game8 = home8 + '/' + c.onDisk;
+        QDir().mkpath(QFile::decodeName(home8 + '/' + c.onDisk.left(c.onDisk.lastIndexOf('/'))));
+        // POSIX, as Qt cannot name a file that is not UTF-8
+        const int fd = ::open(game8.constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        // QProcess hands over texts, not bytes: python passes the exact bytes on.
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(
+            "python3",
+            {"-c", "import os, sys; os.execv(sys.argv[1], [sys.argv[1], bytes.fromhex(sys.argv[2])])",
+             QStringLiteral(QEL_PROGRAM_PATH), QString::fromLatin1((home8 + '/' + c.typed).toHex())});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        started = true;
+        ASSERT_TRUE(waitFor([&] { return !FakeKivuRecord::readAll(record()).isEmpty(); }))
+            << "the emulator never ran for " << c.onDisk.toHex().constData();
+        endBySignal();
+
+        const QList<FakeKivuRecord> runs = FakeKivuRecord::readAll(record());
+        ASSERT_EQ(runs.size(), 1);
+        EXPECT_EQ(qel::fs::encodeName(runs[0].arguments.value(runs[0].arguments.size() - 1)), game8);
+        EXPECT_EQ(qel::fs::encodeName(runs[0].gameFile),
+                  QFile::encodeName(QFileInfo(home.path()).canonicalFilePath()) + '/' + c.onDisk);
+    }
 }
 
 TEST_F(ProgramOnDisplay, ATerminationWhileTheEmulatorRunsStillSaves)

@@ -102,7 +102,7 @@ TEST_F(ProgramTest, TheSplashComesFirstThenTheMainWindowLoads)
     MainWindow& window = program.frontend()->window();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.about()->AppTitle()->text(), "QEL");
-    EXPECT_EQ(program.frontend()->startup().argument(), "/ROMS/NONE.ZIP");
+    EXPECT_EQ(program.frontend()->startup().argument(), "/roms/none.zip");
     QTest::qWait(50);
     EXPECT_TRUE(splash.isNull()); // gone for good
 }

@@ -1,6 +1,8 @@
 #include "archive/zippacker.h"
 
+#include "archive/zipunpacker.h"
 #include "archivefixtures.h"
+#include "platform/filenames.h"
 #include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qel;
 using namespace qel::test;
@@ -264,3 +270,37 @@ TEST(PackArchive, LetsPendingEventsThroughWhileWriting)
 }
 
 } // namespace
+
+// A ROM whose name is not UTF-8 (Latin-1, from an old collection) is packed and unpacked
+// under its exact bytes, never under a changed name.
+TEST(PackNames, ANameThatIsNotUtf8KeepsItsBytesBothWays)
+{
+    TempFolder folder;
+    const QByteArray rawFolder = QFile::encodeName(folder.path());
+    const QByteArray rom = romLikeBytes(4096, 3);
+    const int fd = ::open((rawFolder + "/pok\xe9mon.gb").constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, rom.constData(), size_t(rom.size())), ssize_t(rom.size()));
+    ::close(fd);
+    const QString listed = fs::decodeName(QByteArray("pok\xe9mon.gb"));
+
+    ASSERT_EQ(packSelectedFile(folder.path(), listed), ZipResult::Ok);
+    const QByteArray archive = rawFolder + "/pok\xe9mon.ZIP";
+    struct stat st {};
+    ASSERT_EQ(::stat(archive.constData(), &st), 0) << "the archive takes the ROM's name";
+    // Info-ZIP lists the member under the same bytes (reached through a link with a plain name)
+    ASSERT_EQ(::symlink(archive.constData(), (rawFolder + "/link.zip").constData()), 0);
+    const ToolRun run =
+        runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), folder.filePath("link.zip")}, folder.path());
+    EXPECT_EQ(run.output, QByteArray("pok\xe9mon.gb\n"));
+
+    ASSERT_EQ(::unlink((rawFolder + "/pok\xe9mon.gb").constData()), 0);
+    EXPECT_EQ(unpackArchive(fs::decodeName(archive), folder.path(), OverwriteQuestion()), UnzipResult::Ok);
+    const int in = ::open((rawFolder + "/pok\xe9mon.gb").constData(), O_RDONLY);
+    ASSERT_GE(in, 0) << "unpacked under the same bytes";
+    QByteArray back(rom.size() + 1, '\0');
+    EXPECT_EQ(::read(in, back.data(), size_t(back.size())), ssize_t(rom.size()));
+    ::close(in);
+    back.chop(1);
+    EXPECT_EQ(back, rom);
+}

@@ -35,9 +35,12 @@ def main():
         assert wait_for(session.kivu_runs, 20), "the emulator never ran"
         program_name, folder, _, arguments = session.kivu_runs()[0]
         assert program_name == os.path.join(session.home, "KIVU.EXE"), program_name
-        # The emulator starts in its own folder and gets the game path, upper-cased, as one argument.
+        # The emulator starts in its own folder and gets the game as it is on disk, as one argument,
+        # and opens it.
         assert folder == session.home, folder
-        assert arguments and arguments[-1] == game.upper(), arguments
+        assert arguments and arguments[-1] == game, arguments
+        with open(session.record + ".games", "rb") as f:
+            assert f.read().split(b"\0")[0] == os.path.realpath(game).encode(), "the emulator found no game"
         assert "-crc" in arguments, arguments
         assert len(session.kivu_runs()) == 1, session.kivu_runs()
 
@@ -45,7 +48,7 @@ def main():
         assert wait_for(lambda: a11y.text_of(last_game) == game, 5), a11y.text_of(last_game)
         command = a11y.text_of(a11y.find(app, "text", "Kivu command line"))
         assert command.startswith(os.path.join(session.home, "KIVU.EXE") + " "), command
-        assert command.endswith('"%s"' % game.upper()), command
+        assert command.endswith('"%s"' % game), command
 
         # Close from the keyboard: the Close button's mnemonic.
         session.key(window, "alt+o")

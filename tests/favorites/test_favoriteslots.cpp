@@ -494,7 +494,7 @@ TEST_F(FavoritesTest, TrayLaunchRestoresTwelveKeysAndLaunches)
     // One launch, of the slot's game with the options as restored.
     ASSERT_EQ(fixture.processes.runs().size(), 1);
     const auto run = fixture.processes.runs()[0];
-    EXPECT_EQ(run.lastArgument, (roms + "/tetris.gb").toUpper());
+    EXPECT_EQ(run.lastArgument, roms + "/TETRIS.GB"); // the file as it is on disk
     EXPECT_TRUE(run.commandText.contains("-crc -delay -autoa 1 -autob 1 ")) << run.commandText.toStdString();
     EXPECT_TRUE(run.commandText.contains("-volume 8 ")) << run.commandText.toStdString();
     EXPECT_FALSE(run.commandText.contains("-nojoy")) << run.commandText.toStdString();

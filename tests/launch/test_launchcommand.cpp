@@ -31,7 +31,7 @@ TEST(ComposeCommand, GivesTheDocumentedExampleLine)
     options.CRC = true;
     EXPECT_EQ(
         composeCommand(options, "/opt/KIVU", "/games/puzzle.gb"),
-        QString(R"(/opt/KIVU/KIVU.EXE -gb -video 1 -sound 1 -stereo 0 -volume 8 -crc "/GAMES/PUZZLE.GB")"));
+        QString(R"(/opt/KIVU/KIVU.EXE -gb -video 1 -sound 1 -stereo 0 -volume 8 -crc "/games/puzzle.gb")"));
 }
 
 TEST(ComposeCommand, ShapesPathAndExecutable)
@@ -43,18 +43,22 @@ TEST(ComposeCommand, ShapesPathAndExecutable)
         const char* command;
     };
     const Case cases[] = {
-        // upper-cased, never tested for existence
+        // naming no file, the game goes in as the caller wrote it: on Linux the upper-cased
+        // text would name another file
         {"/kivu", "KIVU.EXE", "/Roms/Tetris.gb",
-         R"(/kivu/KIVU.EXE -gb -video 0 -volume 0 "/ROMS/TETRIS.GB")"},
-        // a save state reaches the emulator without ".RTS"
-        {"/kivu", "KIVU.EXE", "/roms/tetris.rts", R"(/kivu/KIVU.EXE -gb -video 0 -volume 0 "/ROMS/TETRIS")"},
-        {"/kivu", "KIVU.EXE", "/roms/t.zip", R"(/kivu/KIVU.EXE -gb -video 0 -volume 0 "/ROMS/T.ZIP")"},
-        {"/kivu", "KIVU.EXE", "/roms/t.gbc", R"(/kivu/KIVU.EXE -gb -video 0 -volume 0 "/ROMS/T.GBC")"},
+         R"(/kivu/KIVU.EXE -gb -video 0 -volume 0 "/Roms/Tetris.gb")"},
+        // a save state reaches the emulator without ".RTS", whatever its case
+        {"/kivu", "KIVU.EXE", "/roms/tetris.rts", R"(/kivu/KIVU.EXE -gb -video 0 -volume 0 "/roms/tetris")"},
+        {"/kivu", "KIVU.EXE", "/roms/t.Rts", R"(/kivu/KIVU.EXE -gb -video 0 -volume 0 "/roms/t")"},
+        {"/kivu", "KIVU.EXE", "/roms/t.zip", R"(/kivu/KIVU.EXE -gb -video 0 -volume 0 "/roms/t.zip")"},
+        {"/kivu", "KIVU.EXE", "/roms/t.gbc", R"(/kivu/KIVU.EXE -gb -video 0 -volume 0 "/roms/t.gbc")"},
+        // the kind is told by the upper-cased ending
+        {"/kivu", "KIVU.EXE", "/roms/t.sGb", R"(/kivu/KIVU.EXE -gb -video 0 -volume 0 "/roms/t.sGb")"},
         // an emulator folder at the root gives two separators in a row
-        {"/", "kivu2.exe", "/t.sgb", R"(//kivu2.exe -gb -video 0 -volume 0 "/T.SGB")"},
+        {"/", "kivu2.exe", "/t.sgb", R"(//kivu2.exe -gb -video 0 -volume 0 "/t.sgb")"},
         // blanks and quotes go in as they stand
         {"/my emu", "KIVU 2.EXE", "/a b/it's \"x\".cgb",
-         R"(/my emu/KIVU 2.EXE -gb -video 0 -volume 0 "/A B/IT'S "X".CGB")"},
+         R"(/my emu/KIVU 2.EXE -gb -video 0 -volume 0 "/a b/it's "x".cgb")"},
         // no recognised kind: nothing to run
         {"/kivu", "KIVU.EXE", "/roms/shot.jpg", ""},
         {"/kivu", "KIVU.EXE", "/roms/t.rt1", ""},
@@ -321,7 +325,28 @@ TEST(LaunchPlan, KeepsTheGamePathApartFromTheHead)
     options.UseKivu = "KIVU.EXE";
     const LaunchPlan plan = planLaunch(options, "/kivu", "/g/a \"b\".rts");
     EXPECT_EQ(plan.kind, GameKind::SaveState);
-    EXPECT_EQ(plan.gamePath, QString("/G/A \"B\""));
+    EXPECT_EQ(plan.gamePath, QString("/g/a \"b\""));
+    EXPECT_EQ(plan.program, QString("/kivu/KIVU.EXE"));
+    EXPECT_EQ(plan.arguments, QStringList({"-gb", "-video", "0", "-volume", "0"}));
     EXPECT_EQ(plan.commandHead, QString("/kivu/KIVU.EXE -gb -video 0 -volume 0 "));
     EXPECT_EQ(plan.commandText, plan.commandHead + "\"" + plan.gamePath + "\"");
+}
+
+TEST(LaunchPlan, HandsOverTheFilesFoundOnDisk)
+{
+    LaunchOptions options;
+    options.UseKivu = "KIVU.EXE";
+    // the caller's text decides the kind and the save-state names; the files found are run
+    const LaunchPlan game = planLaunch(options, "/kivu", "/G/STRAßE.GB", "/g/Straße.gb", "/kivu/kivu.exe");
+    EXPECT_EQ(game.kind, GameKind::Gameboy);
+    EXPECT_EQ(game.gamePath, QString("/g/Straße.gb"));
+    EXPECT_EQ(game.program, QString("/kivu/kivu.exe"));
+    EXPECT_EQ(game.commandText, QString("/kivu/kivu.exe -gb -video 0 -volume 0 \"/g/Straße.gb\""));
+    EXPECT_EQ(game.saveState, QString("/G/STRAßE.RTS"));
+    EXPECT_EQ(game.saveBackup, QString("/G/STRAßE.RT_"));
+
+    const LaunchPlan state = planLaunch(options, "/kivu", "/g/ﬁnal.rts", "/g/ﬁnal.Rts");
+    EXPECT_EQ(state.kind, GameKind::SaveState);
+    EXPECT_EQ(state.gamePath, QString("/g/ﬁnal"));
+    EXPECT_EQ(state.saveState, QString("/G/ﬁNAL.RTS"));
 }

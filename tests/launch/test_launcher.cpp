@@ -1,13 +1,20 @@
 #include "launch/launcher.h"
 
 #include "launchfixture.h"
+#include "platform/appfolder.h"
+#include "platform/filenames.h"
+#include "platform/filesystem.h"
 #include "platform/processrunner.h"
-#include "support/printers.h"
 #include "settings/settingsstore.h"
 #include "support/fakemessagebox.h"
 #include "support/fakeprocessrunner.h"
+#include "support/printers.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qel;
 
@@ -52,9 +59,12 @@ TEST_F(LauncherTest, RunsTheCommandInTheEmulatorFolderAndShowsIt)
 
     launcher.runGame(game, optionsFor("KIVU.EXE"));
 
-    const QString expected = kivu + "/KIVU.EXE" + kTokens + "\"" + game.toUpper() + "\"";
+    // the command that runs: the executable and the game as they are on disk
+    const QString expected = kivu + "/kivu.exe" + kTokens + "\"" + game + "\"";
     EXPECT_EQ(runner.commandTexts(), QStringList{expected});
-    EXPECT_EQ(runner.runs().value(0).lastArgument, game.toUpper());
+    EXPECT_EQ(runner.runs().value(0).program, kivu + "/kivu.exe");
+    EXPECT_EQ(runner.runs().value(0).arguments, QStringList({"-gb", "-video", "0", "-volume", "0"}));
+    EXPECT_EQ(runner.runs().value(0).lastArgument, game);
     EXPECT_EQ(shown, QStringList{expected});
     EXPECT_EQ(launcher.commandText(), expected);
     EXPECT_TRUE(messages.shown().isEmpty());
@@ -69,7 +79,7 @@ TEST_F(LauncherTest, WithoutKivuPathUsesTheApplicationFolderAndKeepsTheCurrentFo
     launcher.runGame("/nowhere/game.sgb", optionsFor("KIVU.EXE"));
 
     EXPECT_EQ(runner.commandTexts(),
-              QStringList{appFolder + "/KIVU.EXE" + kTokens + "\"/NOWHERE/GAME.SGB\""});
+              QStringList{appFolder + "/KIVU.EXE" + kTokens + "\"/nowhere/game.sgb\""});
     EXPECT_EQ(QDir::currentPath(), before);
 }
 
@@ -109,7 +119,7 @@ TEST_F(LauncherTest, NoExecutableChosenEndsSilently)
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_TRUE(shown.isEmpty());
     // the command text still follows the recognised game
-    EXPECT_EQ(launcher.commandText(), appFolder + "/Select EXE to use" + kTokens + "\"/G/A.GB\"");
+    EXPECT_EQ(launcher.commandText(), appFolder + "/Select EXE to use" + kTokens + "\"/g/a.gb\"");
 }
 
 TEST_F(LauncherTest, AMissingExecutableIsReported)
@@ -231,7 +241,8 @@ TEST_F(LauncherTest, TheRealEmulatorGetsItsArgumentsAndFolder)
     EXPECT_EQ(records[0].folder, test::canonical(kivu));
     // the background name splits at its blank, as on the emulator's own command line
     EXPECT_EQ(records[0].arguments, QStringList({"-gb", "-video", "0", "-stereo", "1", "-volume", "0",
-                                                 "-background", "my", "sky.gif", game.toUpper()}));
+                                                 "-background", "my", "sky.gif", game}));
+    EXPECT_EQ(records[0].gameFile, test::canonical(game));
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
@@ -254,6 +265,177 @@ TEST_F(LauncherTest, AHostileGamePathReachesTheEmulatorAsData)
     const auto records = test::FakeKivuRecord::readAll(record);
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0].program, kivu + "/KIVU.EXE");
-    EXPECT_EQ(records[0].arguments, QStringList({"-gb", "-video", "0", "-volume", "0", game.toUpper()}));
-    EXPECT_EQ(realLauncher.commandText(), kivu + "/KIVU.EXE" + kTokens + "\"" + game.toUpper() + "\"");
+    EXPECT_EQ(records[0].arguments, QStringList({"-gb", "-video", "0", "-volume", "0", game}));
+    EXPECT_EQ(records[0].gameFile, test::canonical(game));
+    EXPECT_EQ(realLauncher.commandText(), kivu + "/KIVU.EXE" + kTokens + "\"" + game + "\"");
+}
+
+TEST_F(LauncherTest, TheEmulatorGetsTheGameAsItIsOnDisk)
+{
+    struct Case {
+        const char* onDisk; // files in the folder, '|' between them
+        const char* asked;  // the path the caller hands over
+        const char* handed; // the game the emulator gets
+    };
+    const Case cases[] = {
+        {"tetris.gb", "tetris.gb", "tetris.gb"},
+        // an upper-cased or otherwise spelled path finds the file, folder included
+        {"tetris.gb", "TETRIS.GB", "tetris.gb"},
+        {"Sub/Tetris.Gb", "SUB/tetris.GB", "Sub/Tetris.Gb"},
+        {"Größe/Straße.gb", "GRÖSSE/STRASSE.GB", nullptr}, // full upper-casing names nothing
+        {"Größe/Straße.gb", "GRÖßE/STRAßE.GB", "Größe/Straße.gb"},
+        {"ﬁnal ſpace.gbc", "ﬁNAL ſPACE.GBC", "ﬁnal ſpace.gbc"},
+        {"ıı.gb|II.gb", "ıı.GB", "ıı.gb"},
+        // several spellings: the exact one wins, then the first in code-point order
+        {"Game.gb|GAME.GB|game.gb", "game.gb", "game.gb"},
+        {"Game.gb|GAME.GB|game.gb", "gAmE.gB", "GAME.GB"},
+        {"Game.gb|game.gb", "GAME.GB", "Game.gb"},
+        // a save state is handed over as it is on disk, without its extension
+        {"Mario.Rts", "MARIO.RTS", "Mario"},
+        {"Mario.Rts|mario.rts", "mario.rts", "mario"},
+    };
+    dir.write("app/KIVU.EXE");
+    for (const Case& c : cases) {
+        test::TempFolder roms;
+        for (const QString& name : QString::fromUtf8(c.onDisk).split('|'))
+            roms.write(name);
+        runner.clear();
+
+        launcher.runGame(roms.filePath(QString::fromUtf8(c.asked)), optionsFor("KIVU.EXE"));
+
+        // naming no file, the caller's text goes over as given
+        const QString handed = roms.filePath(QString::fromUtf8(c.handed ? c.handed : c.asked));
+        ASSERT_EQ(runner.runs().size(), 1) << c.asked;
+        EXPECT_EQ(runner.runs()[0].lastArgument, handed) << c.asked;
+        EXPECT_EQ(launcher.commandText(), appFolder + "/KIVU.EXE" + kTokens + "\"" + handed + "\"")
+            << c.asked;
+    }
+}
+
+TEST_F(LauncherTest, BackUpsAreFoundForAwkwardNames)
+{
+    // Upper-casing keeps the letters whose upper case leads back to another letter, so the
+    // save state of each game is found again without regard to case.
+    const char* games[] = {"Straße", "ﬁnal", "ıi", "ſpace", "µ", "ǅemal", "ς", "𐐨"};
+    for (const char* game : games) {
+        test::TempFolder roms;
+        const QString name = QString::fromUtf8(game);
+        roms.write(name + ".rts", "state");
+        LaunchOptions options;
+        options.BackRTS = true;
+
+        launcher.runGame(roms.filePath(name + ".gb"), options);
+
+        const QStringList files = QDir(roms.path()).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 2) << game;
+        const QString backup = files[0] == name + ".rts" ? files[1] : files[0];
+        EXPECT_TRUE(fs::sameName(backup, name + ".RT_")) << game << " -> " << backup.toStdString();
+        EXPECT_EQ(roms.read(backup), QByteArray("state")) << game;
+    }
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(LauncherTest, AFileBesideTheEmulatorFolderNeverRunsInItsPlace)
+{
+    const QString emulators = dir.mkdir("my games");
+    test::installFakeKivu(dir, "my games/KIVU.EXE");
+    setKivuPath(emulators);
+    const QString record = dir.filePath("record");
+    test::ScopedEnv env("QEL_FAKE_KIVU_RECORD", record.toLocal8Bit());
+    const QString game = dir.write("roms/tetris.gb");
+    SystemProcessRunner real;
+    Launcher realLauncher(settings, real, messages, appFolder);
+
+    // decoys that a re-split command text would run: an executable, the same with ".EXE",
+    // and a plain file that a re-split text would stop at
+    for (const char* decoy : {"my", "MY.EXE", "plain:my"}) {
+        QFile::remove(dir.filePath("my"));
+        QFile::remove(dir.filePath("MY.EXE"));
+        const QString name = QString(decoy).remove("plain:");
+        if (QString(decoy).startsWith("plain:"))
+            dir.write(name, "not a program");
+        else
+            test::installFakeKivu(dir, name);
+        QFile::remove(record);
+        QFile::remove(record + ".games");
+
+        realLauncher.runGame(game, optionsFor("KIVU.EXE"));
+
+        const auto records = test::FakeKivuRecord::readAll(record);
+        ASSERT_EQ(records.size(), 1) << decoy;
+        EXPECT_EQ(records[0].program, emulators + "/KIVU.EXE") << decoy;
+        EXPECT_EQ(records[0].gameFile, test::canonical(game)) << decoy;
+    }
+}
+
+TEST_F(LauncherTest, AGameWhoseNameIsNotUtf8ReachesTheEmulatorByteForByte)
+{
+    const QString kivu = dir.mkdir("kivu");
+    test::installFakeKivu(dir, "kivu/KIVU.EXE");
+    setKivuPath(kivu);
+    const QString record = dir.filePath("record");
+    test::ScopedEnv env("QEL_FAKE_KIVU_RECORD", record.toLocal8Bit());
+    // Latin-1 names from an old collection; listed as the file list lists them
+    const QString roms = dir.mkdir("roms");
+    const QByteArray rawFolder = QFile::encodeName(roms);
+    for (const QByteArray& name : {QByteArray("pok\xe9mon.gb"), QByteArray("pok\xe9mon.rts")}) {
+        const int fd = ::open((rawFolder + '/' + name).constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const QStringList listed = fs::matchingFiles(roms, "*.GB");
+    ASSERT_EQ(listed.size(), 1);
+    SystemProcessRunner real;
+    Launcher realLauncher(settings, real, messages, appFolder);
+    LaunchOptions options = optionsFor("KIVU.EXE");
+    options.BackRTS = true;
+
+    realLauncher.runGame(joinPath(roms, listed[0]), options);
+    realLauncher.runGame(fs::upperCase(joinPath(roms, listed[0])), options);
+
+    const auto records = test::FakeKivuRecord::readAll(record);
+    ASSERT_EQ(records.size(), 2);
+    for (const auto& run : records) {
+        EXPECT_EQ(fs::encodeName(run.arguments.last()), rawFolder + "/pok\xe9mon.gb");
+        EXPECT_EQ(fs::encodeName(run.gameFile), QFile::encodeName(test::canonical(roms)) + "/pok\xe9mon.gb");
+    }
+    struct stat st {};
+    EXPECT_EQ(::stat((rawFolder + "/POK\xe9MON.RT_").constData(), &st), 0) << "the backup keeps the byte too";
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(LauncherTest, AWindowsEmulatorIsNotHandedANameThatIsNotUtf8)
+{
+    // Under wine the name would arrive changed: refused with a message that names it.
+    dir.write("kivu/KIVU.EXE", "MZ\x90\x00 a Windows program");
+    setKivuPath(dir.filePath("kivu"));
+    test::installFakeKivu(dir, "bin/wine");
+    test::ScopedEnv path("PATH", dir.filePath("bin").toLocal8Bit());
+    const QString record = dir.filePath("record");
+    test::ScopedEnv env("QEL_FAKE_KIVU_RECORD", record.toLocal8Bit());
+    const QByteArray rawGame = QFile::encodeName(dir.mkdir("roms")) + "/pok\xe9mon.gb";
+    const int fd = ::open(rawGame.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QString game = fs::decodeName(rawGame);
+    SystemProcessRunner real;
+    Launcher realLauncher(settings, real, messages, appFolder);
+    realLauncher.setCommandShownHandler([this](const QString& text) { shown << text; });
+
+    realLauncher.runGame(game, optionsFor("KIVU.EXE"));
+
+    EXPECT_TRUE(test::FakeKivuRecord::readAll(record).isEmpty());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].text.startsWith(game + " cannot be handed to a Windows program"));
+    EXPECT_EQ(messages.shown()[0].style, 16);
+    EXPECT_TRUE(shown.isEmpty());
+
+    // a UTF-8 name goes through wine as usual
+    messages.clear();
+    const QString other = dir.write("roms/pokémon.gb");
+    realLauncher.runGame(other, optionsFor("KIVU.EXE"));
+    const auto records = test::FakeKivuRecord::readAll(record);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].program, dir.filePath("bin/wine"));
+    EXPECT_TRUE(messages.shown().isEmpty());
 }

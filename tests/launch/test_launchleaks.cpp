@@ -90,5 +90,5 @@ TEST(LaunchLeaks, AThousandLaunchesLeaveDescriptorsAndMemoryFlat)
     }
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(FakeKivuRecord::readAll(record).size(), 1000);
-    EXPECT_TRUE(shown.endsWith(QLatin1Char('"') + game.toUpper() + QLatin1Char('"'))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QLatin1Char('"') + game + QLatin1Char('"'))) << shown.toStdString();
 }

@@ -6,12 +6,20 @@
 #include "browser/folderlist.h"
 #include "browser/romoptionstab.h"
 #include "favorites/favoritestab.h"
+#include "platform/filenames.h"
+#include "platform/filesystem.h"
 #include "settings/kivuoptionstab.h"
 #include "support/fakemessagebox.h"
 #include "support/frontendfixture.h"
 #include "support/tempfolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -232,7 +240,7 @@ TEST(PlayWired, DoubleClickAndPlayReachTheEmulatorWithTheirOwnCopy)
 
     const QString path = roms.filePath("My Roms/Tetris.gb");
     ASSERT_EQ(fixture.processes.runs().size(), 1);
-    EXPECT_TRUE(fixture.processes.commandTexts()[0].endsWith("\"" + path.toUpper() + "\""))
+    EXPECT_TRUE(fixture.processes.commandTexts()[0].endsWith("\"" + path + "\""))
         << qPrintable(fixture.processes.commandTexts()[0]);
     EXPECT_EQ(window.LastGame()->text(), path);
 
@@ -244,3 +252,75 @@ TEST(PlayWired, DoubleClickAndPlayReachTheEmulatorWithTheirOwnCopy)
 }
 
 } // namespace
+
+namespace {
+
+// Writes an empty file in a subfolder, both named by bytes that need not be UTF-8.
+void writeRaw(const QString& folder, const QByteArray& subfolder, const QByteArray& name)
+{
+    const QByteArray inside = QFile::encodeName(folder) + '/' + subfolder;
+    ::mkdir(inside.constData(), 0755);
+    const int fd = ::open((inside + '/' + name).constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+}
+
+} // namespace
+
+// Awkward names reach the emulator as they are on disk, from a double-click, from Play with
+// the last game and from Play with a favourite slot.
+TEST(PlayWired, AwkwardNamesReachTheEmulatorAsTheyAreOnDisk)
+{
+    struct Case {
+        QByteArray folder; // as bytes
+        QByteArray name;
+    };
+    const Case cases[] = {
+        {"Gr\xc3\xb6\xc3\x9f"
+         "e",
+         "Stra\xc3\x9f"
+         "e.gb"},
+        {"roms", "\xef\xac\x81nal \xc5\xbfpace.gbc"}, // ﬁnal ſpace
+        {"roms", "pok\xe9mon.gb"},                    // Latin-1, not UTF-8
+        {"caf\xe9", "Tetris.gb"},                     // a folder that is not UTF-8
+    };
+    for (const Case& c : cases) {
+        test::FrontendFixture fixture;
+        fixture.app.write("KIVU.EXE", "MZ");
+        test::TempFolder roms;
+        const QString folder = roms.path() + '/' + fs::decodeName(c.folder);
+        writeRaw(roms.path(), c.folder, c.name);
+        const QByteArray onDisk = QFile::encodeName(roms.path()) + '/' + c.folder + '/' + c.name;
+        Frontend& frontend = fixture.start();
+        MainWindow& window = frontend.window();
+        window.kivuOptions()->UseKivu()->setText("KIVU.EXE");
+        RomOptionsTab* tab = window.romOptions();
+        window.resize(900, 700);
+        window.SSTab1()->setCurrentWidget(tab);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(tab->Dir1()->setPath(folder)) << c.folder.toHex().constData();
+
+        FileList* list = tab->File1();
+        ASSERT_EQ(list->names().size(), 1) << c.name.toHex().constData();
+        EXPECT_EQ(fs::encodeName(list->names()[0]), c.name);
+        const QPoint point = list->visualRect(list->model()->index(0, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
+        window.PlayGame()->click();
+        FavoritesTab* favorites = window.favorites();
+        favorites->Fav(2)->setText(fs::upperCase(fs::decodeName(onDisk)));
+        favorites->UseFav()->setValue(1);
+        favorites->FOption(2)->setValue(true);
+        window.kivuOptions()->UseKivu()->setText("KIVU.EXE");
+        window.PlayGame()->click();
+
+        const auto& runs = fixture.processes.runs();
+        ASSERT_EQ(runs.size(), 3) << c.name.toHex().constData();
+        for (const auto& run : runs) {
+            EXPECT_EQ(fs::encodeName(run.lastArgument), onDisk);
+            EXPECT_TRUE(run.commandText.endsWith('"' + run.lastArgument + '"'));
+        }
+        EXPECT_TRUE(fixture.messages.shown().isEmpty());
+    }
+}

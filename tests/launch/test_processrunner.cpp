@@ -72,15 +72,30 @@ TEST_F(ProcessRunnerTest, FindsTheProgramWithoutRegardToCaseAndPassesTheWords)
     EXPECT_EQ(got[0].arguments, QStringList({"-gb", "/A B/C.GB", "xy z"}));
 }
 
-TEST_F(ProcessRunnerTest, TheLastArgumentArrivesWhole)
+TEST_F(ProcessRunnerTest, AKnownProgramGetsItsArgumentsAsTheyAre)
 {
-    test::installFakeKivu(dir, "kivu/KIVU.EXE");
+    const QString program = test::installFakeKivu(dir, "my games/KIVU.EXE");
+    // decoys that splitting "<folder>/my games/KIVU.EXE ..." again would run
+    test::installFakeKivu(dir, "my");
+    test::installFakeKivu(dir, "MY.EXE");
+    const QString game = dir.write("roms/A \"B\" C.gb");
 
-    runner.runWithLastArgument(dir.filePath("kivu/KIVU.EXE") + " -crc ", "/R/A \"B\" C");
+    runner.runProgram({program, {"-crc", "two words", ""}, game, "shown only"});
 
     const auto got = records();
     ASSERT_EQ(got.size(), 1);
-    EXPECT_EQ(got[0].arguments, QStringList({"-crc", "/R/A \"B\" C"}));
+    EXPECT_EQ(got[0].program, program);
+    EXPECT_EQ(got[0].arguments, QStringList({"-crc", "two words", "", game}));
+    EXPECT_EQ(got[0].gameFile, test::canonical(game));
+}
+
+TEST_F(ProcessRunnerTest, AKnownProgramThatIsNotThereRunsNothing)
+{
+    test::installFakeKivu(dir, "my");
+    for (const QString& program : {dir.filePath("my games/KIVU.EXE"), dir.filePath("my games"), QString()})
+        runner.runProgram({program, {"-gb"}, dir.filePath("roms/a.gb"), QString()});
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_FALSE(ProcessRunner::isWaiting());
 }
 
 TEST_F(ProcessRunnerTest, TheChildInheritsCurrentFolderEnvironmentAndStreams)
@@ -133,6 +148,24 @@ TEST_F(ProcessRunnerTest, AWindowsProgramRunsThroughWine)
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got[0].program, dir.filePath("bin/wine"));
     EXPECT_EQ(got[0].arguments, QStringList({dir.filePath("win/GAME.EXE"), "-x"}));
+}
+
+TEST_F(ProcessRunnerTest, AWindowsProgramGetsItsGameInWindowsForm)
+{
+    const QString program = dir.write("win/KIVU.EXE", "MZ\x90\x00 not really a program");
+    test::installFakeKivu(dir, "bin/wine");
+    test::ScopedEnv path("PATH", dir.filePath("bin").toLocal8Bit());
+    const QString prefix = dir.mkdir("prefix/dosdevices");
+    QFile::link("/", prefix + "/z:");
+    test::ScopedEnv winePrefix("WINEPREFIX", dir.filePath("prefix").toLocal8Bit());
+    const QString game = dir.write("roms/Größe/Straße.gb");
+
+    runner.runProgram({program, {"-gb"}, game, QString()});
+
+    const auto got = records();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].program, dir.filePath("bin/wine"));
+    EXPECT_EQ(got[0].arguments, QStringList({program, "-gb", "Z:" + QString(game).replace('/', '\\')}));
 }
 
 TEST_F(ProcessRunnerTest, AProgramThatCannotStartIsPassedOverQuietly)

@@ -1,7 +1,11 @@
+#include "platform/filenames.h"
 #include "platform/filesystem.h"
 #include "support/tempfolder.h"
 
 #include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -64,4 +68,89 @@ TEST(FileSystem, ListsMatchingOrdinaryFilesSorted)
               QStringList({"A.gb", "a.gb", "b.GB", "c.sgb", "link.gb"}));
     EXPECT_EQ(fs::matchingFiles(dir.path() + "/missing", "*.*"), QStringList());
     EXPECT_EQ(fs::matchingFiles(dir.filePath("Roms/d.zip"), "*.*"), QStringList());
+}
+
+TEST(UpperCase, UpperCasesOnlyWhereTheLetterComesBack)
+{
+    struct Case {
+        const char* text;
+        const char* upper;
+    };
+    const Case cases[] = {
+        {"/home/ann/roms/tetris.gb", "/HOME/ANN/ROMS/TETRIS.GB"},
+        {"émile", "ÉMILE"},
+        // letters whose upper case is longer, or leads back to another letter, stay
+        {"Straße", "STRAßE"},
+        {"ﬁnal", "ﬁNAL"},
+        {"ıi", "ıI"},
+        {"ſpace", "ſPACE"},
+        {"µ", "µ"},
+        {"ǅ", "ǅ"},
+        {"ς", "ς"},
+        {"σ", "Σ"},
+        {"ǆ", "Ǆ"},
+        {"𐐨", "𐐀"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::upperCase(QString::fromUtf8(c.text)), QString::fromUtf8(c.upper)) << c.text;
+    // the raw bytes of a name that is not UTF-8 stay as they are
+    const QString raw = QString("pok") + QChar(0xDCE9) + "mon";
+    EXPECT_EQ(fs::upperCase(raw), QString("POK") + QChar(0xDCE9) + "MON");
+}
+
+TEST(UpperCase, EveryLetterIsFoundAgainWithoutRegardToCase)
+{
+    for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QString letter = QString::fromUcs4(&c, 1);
+        const QString upper = fs::upperCase(letter);
+        ASSERT_TRUE(fs::sameName(upper, letter)) << std::hex << uint32_t(c);
+        ASSERT_TRUE(fs::wildcardMatch(letter, upper)) << std::hex << uint32_t(c);
+        ASSERT_EQ(upper.size(), letter.size()) << std::hex << uint32_t(c);
+    }
+}
+
+TEST(FileSystem, FindsAwkwardNamesFromTheirUpperCase)
+{
+    test::TempFolder dir;
+    const char* names[] = {"Größe/Straße.gb", "ﬁnal ſpace.gbc", "ıi.gb", "µ ǅ.sgb", "Ελληνικά/ς.gb", "𐐨.gb"};
+    for (const char* name : names) {
+        const QString file = dir.write(QString::fromUtf8(name));
+        EXPECT_EQ(fs::resolve(fs::upperCase(file)), file) << name;
+        EXPECT_TRUE(fs::exists(fs::upperCase(file))) << name;
+    }
+}
+
+TEST(FileSystem, AmongSpellingsOfAnotherCaseTheChoiceIsFixed)
+{
+    // Whatever order the folder is read in, the same file is found.
+    for (const QStringList& order : {QStringList{"tetris.GB", "Tetris.gb", "TETRIS.gb"},
+                                     QStringList{"TETRIS.gb", "tetris.GB", "Tetris.gb"}}) {
+        test::TempFolder dir;
+        for (const QString& name : order)
+            dir.write("ROMS/" + name, name.toUtf8());
+        dir.write("roms/x"); // a folder of another case too
+        EXPECT_EQ(fs::resolve(dir.path() + "/Roms/tetris.gb"), dir.path() + "/ROMS/TETRIS.gb");
+        EXPECT_EQ(fs::resolve(dir.path() + "/Roms/x"), dir.path() + "/roms/x");
+    }
+}
+
+TEST(FileSystem, ResolvesNamesThatAreNotUtf8)
+{
+    test::TempFolder dir;
+    const QByteArray folder = QFile::encodeName(dir.mkdir("Roms"));
+    const QByteArray raw = "Pok\xe9mon.gb";
+    const int fd = ::open((folder + '/' + raw).constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    const QStringList listed = fs::matchingFiles(dir.path() + "/ROMS", "*.GB");
+    ASSERT_EQ(listed.size(), 1);
+    const QString path = dir.path() + "/ROMS/" + listed[0];
+    const QString found = fs::resolve(fs::upperCase(path));
+    EXPECT_EQ(fs::encodeName(found), folder + '/' + raw);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_TRUE(fs::isFile(found));
 }

@@ -4,12 +4,12 @@ namespace qel::test {
 
 void FakeProcessRunner::run(const QString& commandText)
 {
-    record({commandText, QString()});
+    record({commandText, QString(), QString(), QStringList()});
 }
 
-void FakeProcessRunner::runWithLastArgument(const QString& commandHead, const QString& lastArgument)
+void FakeProcessRunner::runProgram(const ProgramCall& call)
 {
-    record({commandHead + QLatin1Char('"') + lastArgument + QLatin1Char('"'), lastArgument});
+    record({call.commandText, call.fileArgument, call.program, call.arguments});
 }
 
 QStringList FakeProcessRunner::commandTexts() const

@@ -15,11 +15,13 @@ class FakeProcessRunner : public ProcessRunner {
 public:
     struct Run {
         QString commandText;   // the whole text, as the user is shown it
-        QString lastArgument;  // the argument handed over whole, if any
+        QString lastArgument;  // the file argument of a known program, if any
+        QString program;       // a known program's file; empty for a command text
+        QStringList arguments; // a known program's arguments before the file argument
     };
 
     void run(const QString& commandText) override;
-    void runWithLastArgument(const QString& commandHead, const QString& lastArgument) override;
+    void runProgram(const ProgramCall& call) override;
 
     void setWhileRunning(std::function<void(const QString& commandText)> hook)
     {

@@ -10,6 +10,8 @@ namespace qel::test {
 class TempFolder {
 public:
     TempFolder();
+    // Removes the folder with every entry, also those whose names are not UTF-8.
+    ~TempFolder();
     QString path() const { return m_dir.path(); }
     QString filePath(const QString& relative) const;
     // Writes the bytes, creating parent folders; returns the full path.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/filenames.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -20,6 +22,9 @@ struct FakeKivuRecord {
     QString folder;   // its current folder
     QString input;    // its standard input, when asked to read it
     QStringList arguments;
+    // The real path of the game file its last argument named, empty when it named none:
+    // a launch that hands over a path naming nothing cannot pass for a good one.
+    QString gameFile;
 
     // Every start recorded in the file, oldest first.
     static QList<FakeKivuRecord> readAll(const QString& recordFile)
@@ -33,13 +38,19 @@ struct FakeKivuRecord {
         qsizetype i = 0;
         while (i + 4 <= fields.size()) {
             FakeKivuRecord record;
-            record.program = QString::fromLocal8Bit(fields[i++]);
-            record.folder = QString::fromLocal8Bit(fields[i++]);
+            record.program = fs::decodeName(fields[i++]);
+            record.folder = fs::decodeName(fields[i++]);
             record.input = QString::fromLocal8Bit(fields[i++]);
             const int count = fields[i++].toInt();
             for (int n = 0; n < count && i < fields.size(); ++n)
-                record.arguments << QString::fromLocal8Bit(fields[i++]);
+                record.arguments << fs::decodeName(fields[i++]);
             records << record;
+        }
+        QFile games(recordFile + QStringLiteral(".games"));
+        if (games.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> files = games.readAll().split('\0');
+            for (qsizetype n = 0; n < records.size() && n < files.size(); ++n)
+                records[n].gameFile = fs::decodeName(files[n]);
         }
         return records;
     }

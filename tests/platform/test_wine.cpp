@@ -1,0 +1,79 @@
+#include "platform/wine.h"
+
+#include "platform/filenames.h"
+#include "support/tempfolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace qel;
+
+namespace {
+
+// A wine prefix whose dosdevices map drive letters to folders, as wine's own does.
+class WinePrefix {
+public:
+    void map(char letter, const QString& folder)
+    {
+        QDir().mkpath(m_dir.filePath("prefix/dosdevices"));
+        QFile::link(folder, m_dir.filePath(QString("prefix/dosdevices/") + letter + ":"));
+    }
+    QString path() const { return m_dir.filePath("prefix"); }
+    test::TempFolder& files() { return m_dir; }
+
+private:
+    test::TempFolder m_dir;
+};
+
+} // namespace
+
+TEST(WinePath, NamesThePathByTheDriveThatHoldsItMostClosely)
+{
+    WinePrefix prefix;
+    const QString roms = prefix.files().mkdir("home/ann/roms");
+    prefix.files().write("home/ann/roms/Tetris.gb");
+    prefix.map('c', prefix.files().mkdir("drive_c"));
+    prefix.map('z', "/");
+
+    // the default: everything under Z:
+    EXPECT_EQ(wine::windowsPath(roms + "/Tetris.gb", prefix.path()),
+              "Z:" + QString(roms).replace('/', '\\') + "\\Tetris.gb");
+    // a drive mapping a folder further down wins, and a missing file is named all the same
+    prefix.map('r', roms);
+    EXPECT_EQ(wine::windowsPath(roms + "/Tetris.gb", prefix.path()), "R:\\Tetris.gb");
+    EXPECT_EQ(wine::windowsPath(roms + "/sub/none.gb", prefix.path()), "R:\\sub\\none.gb");
+    EXPECT_EQ(wine::windowsPath(roms + "//./Größe/Straße.gb", prefix.path()),
+              QString::fromUtf8("R:\\Größe\\Straße.gb"));
+    EXPECT_EQ(wine::windowsPath(roms, prefix.path()), "R:\\");
+}
+
+TEST(WinePath, WithoutADriveForThePathUsesTheUnixForm)
+{
+    WinePrefix prefix;
+    prefix.map('c', prefix.files().mkdir("drive_c"));
+    EXPECT_EQ(wine::windowsPath("/home/ann/roms/tetris.gb", prefix.path()),
+              "\\\\?\\unix\\home\\ann\\roms\\tetris.gb");
+}
+
+TEST(WineEnvironment, GivesTheChildAUtf8CharacterSetOnlyWhereOursIsNot)
+{
+    struct Case {
+        QByteArrayList ours;
+        QByteArrayList child;
+    };
+    const Case cases[] = {
+        {{"LANG=en_GB.UTF-8", "HOME=/h"}, {"LANG=en_GB.UTF-8", "HOME=/h"}},
+        {{"LC_ALL=C.utf8"}, {"LC_ALL=C.utf8"}},
+        {{"LANG=C"}, {"LANG=C", "LC_CTYPE=C.UTF-8"}},
+        {{"HOME=/h"}, {"HOME=/h", "LC_CTYPE=C.UTF-8"}},
+        // LC_ALL overrides the others, so it is the one that changes
+        {{"LANG=en_GB.UTF-8", "LC_ALL=POSIX"}, {"LANG=en_GB.UTF-8", "LC_ALL=C.UTF-8"}},
+        {{"LC_CTYPE=C", "LANG=en_GB.UTF-8"}, {"LC_CTYPE=C.UTF-8", "LANG=en_GB.UTF-8"}},
+        // an empty LC_ALL counts as unset
+        {{"LC_ALL=", "LANG=C.UTF-8"}, {"LC_ALL=", "LANG=C.UTF-8"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wine::childEnvironment(c.ours), c.child) << c.ours.join(' ').constData();
+}
