@@ -9,7 +9,6 @@
 #include "platform/replacementfile.h"
 #include "settings/settingsstore.h"
 
-
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,10 +45,9 @@ bool copyFile(const QString& source, const QString& target)
 
 // Enters the folder by its exact bytes; one that cannot be entered leaves the current folder
 // as it is, as a folder without KIVU.EXE does.
-void enterFolder(const QString& folder)
+bool enterFolder(const QString& folder)
 {
-    if (::chdir(fs::encodeName(folder).constData()) != 0)
-        return;
+    return ::chdir(fs::encodeName(folder).constData()) == 0;
 }
 
 }  // namespace
