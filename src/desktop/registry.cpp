@@ -105,11 +105,6 @@ QString desktopExecValue(const QString& program)
     return escapeString(argument);
 }
 
-QByteArray autostartEntry(const QString& name, const QString& command)
-{
-    return autostartEntry(name, QStringList{command});
-}
-
 QByteArray autostartEntry(const QString& name, const QStringList& command)
 {
     QString entry;

@@ -62,6 +62,8 @@ private:
 // program file, with the QEL_HOME in force (none when empty) set through
 // env(1). Without QEL_HOME the program finds its folder by itself, and an
 // installed copy then uses the data folder of whoever's session starts it.
+// A program whose path holds a '=' is started from its own folder, since env
+// would take the path for a setting.
 QStringList startCommand(const QString& programFile, const QString& qelHome);
 
 // The Exec value that runs `program` without arguments, quoted and escaped
@@ -72,7 +74,6 @@ QString desktopExecValue(const QString& program);
 QString desktopExecValue(const QStringList& command);
 
 // A complete autostart entry that runs `command` as the application `name`.
-QByteArray autostartEntry(const QString& name, const QString& command);
 QByteArray autostartEntry(const QString& name, const QStringList& command);
 
 } // namespace qel
