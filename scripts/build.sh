@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Configures (once) and builds QEL, its tests and benchmarks into ./build.
+# Configures (once) and builds into ./build the targets named as arguments (`build.sh QEL` builds
+# only the program), or everything: QEL, its tests and benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${QEL_BUILD_DIR:-build}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$BUILD_DIR"
+if [ $# -gt 0 ]; then
+  cmake --build "$BUILD_DIR" --target "$@"
+else
+  cmake --build "$BUILD_DIR"
+fi

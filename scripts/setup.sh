@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing QEL needs.
-# Does nothing when they are all present. Needs root (or sudo) when something is missing.
+# Installs every Debian package that building, running and testing QEL needs, or only the
+# packages named as arguments. Does nothing when they are all present. Needs root (or sudo)
+# when something is missing.
 set -euo pipefail
 
 PACKAGES=(
@@ -15,6 +16,10 @@ PACKAGES=(
   at-spi2-core python3-pyatspi dbus-x11
   wine wine64 gcc-mingw-w64-x86-64
 )
+
+if [ $# -gt 0 ]; then
+  PACKAGES=("$@")
+fi
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

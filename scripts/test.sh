@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the whole
 # suite (unit, widget, real child processes and the real program under Xvfb),
-# the suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# short run of every fuzz target. Arguments go to both CTest runs
-# (for example `-L archive`). QEL_QUICK_TEST=1 skips the sanitizer and fuzz runs.
+# the Debian package built, installed and started as a new user would (skipped
+# without root or sudo), the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of every fuzz target. Arguments go
+# to both CTest runs (for example `-L archive`). QEL_QUICK_TEST=1 skips the
+# package, sanitizer and fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -17,6 +19,9 @@ stage "Tests"
 if [ "${QEL_QUICK_TEST:-0}" = "1" ]; then
   exit 0
 fi
+
+stage "The Debian package, installed"
+bash tests/package/test_package.sh
 
 stage "Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_DIR="${QEL_ASAN_BUILD_DIR:-build-asan}"

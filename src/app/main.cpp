@@ -5,6 +5,7 @@
 #include "app/shownreporter.h"
 #include "app/signalwatcher.h"
 #include "desktop/qttrayicon.h"
+#include "desktop/registry.h"
 #include "platform/appfolder.h"
 #include "platform/filenames.h"
 #include "platform/printservice.h"
@@ -41,7 +42,11 @@ int main(int argc, char** argv)
     services.desktop = &desktop;
     services.folders = &folders;
     services.settings = &settings;
-    services.applicationFolder = qel::applicationFolder();
+    const qel::ApplicationFolder appFolder = qel::locateApplicationFolder();
+    services.applicationFolder = appFolder.path;
+    services.startCommand =
+        qel::startCommand(QCoreApplication::applicationFilePath(),
+                          appFolder.source == qel::FolderSource::QelHome ? appFolder.path : QString());
     services.tray = &tray;
     services.printing = &printing;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace qel {
 
@@ -21,6 +22,8 @@ struct Services {
     FolderPicker* folders = nullptr;
     SettingsStore* settings = nullptr;
     QString applicationFolder;
+    // What the desktop runs to start this same QEL with the same data.
+    QStringList startCommand;
     TrayIcon* tray = nullptr;
     PrintService* printing = nullptr;
 };

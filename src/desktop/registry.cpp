@@ -62,6 +62,29 @@ QString entryName(const QString& valueName)
 
 } // namespace
 
+QStringList startCommand(const QString& programFile, const QString& qelHome)
+{
+    if (qelHome.isEmpty())
+        return {programFile};
+    const QString setting = QStringLiteral("QEL_HOME=") + qelHome;
+    // env takes every word with a '=' before the program for a setting, so a
+    // program whose path holds one is started from its own folder instead.
+    if (programFile.contains(QLatin1Char('='))) {
+        const QFileInfo program(programFile);
+        return {QStringLiteral("env"), QStringLiteral("--chdir=") + program.path(), setting,
+                QStringLiteral("./") + program.fileName()};
+    }
+    return {QStringLiteral("env"), setting, programFile};
+}
+
+QString desktopExecValue(const QStringList& command)
+{
+    QStringList arguments;
+    for (const QString& word : command)
+        arguments << desktopExecValue(word);
+    return arguments.join(QLatin1Char(' '));
+}
+
 QString desktopExecValue(const QString& program)
 {
     const bool quote = program.isEmpty() || std::any_of(program.begin(), program.end(), isReserved);
@@ -82,7 +105,7 @@ QString desktopExecValue(const QString& program)
     return escapeString(argument);
 }
 
-QByteArray autostartEntry(const QString& name, const QString& command)
+QByteArray autostartEntry(const QString& name, const QStringList& command)
 {
     QString entry;
     entry += QLatin1String("[Desktop Entry]\n");
@@ -130,6 +153,12 @@ QString Registry::keyFolder(quint32 root, const QString& keyPath) const
 void Registry::SetRegistryString(quint32 root, const QString& keyPath, const QString& valueName,
                                  const QString& valueText) const
 {
+    SetRegistryString(root, keyPath, valueName, QStringList{valueText});
+}
+
+void Registry::SetRegistryString(quint32 root, const QString& keyPath, const QString& valueName,
+                                 const QStringList& command) const
+{
     const QString folder = keyFolder(root, keyPath);
     if (folder.isEmpty() || !isUsableName(valueName))
         return;
@@ -145,7 +174,7 @@ void Registry::SetRegistryString(quint32 root, const QString& keyPath, const QSt
     QSaveFile file(fs::resolveForWrite(joinPath(realFolder, entryName(valueName))));
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write(autostartEntry(valueName, valueText));
+    file.write(autostartEntry(valueName, command));
     // Every user's session reads the entry.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                         QFileDevice::ReadOther);
@@ -179,13 +208,13 @@ void Registry::DeleteRegistryKey(quint32 root, const QString& keyPath) const
     QDir().rmdir(realFolder);
 }
 
-void Registry::UpdateRunEntry(bool startWithDesktop, const QString& appFolder) const
+void Registry::UpdateRunEntry(bool startWithDesktop, const QStringList& command) const
 {
     const QString runKey = QLatin1String(RunKeyPath);
     const QString name = QLatin1String(RunValueName);
     if (startWithDesktop) {
-        SetRegistryString(RegistryRoot::LocalMachine, runKey, name,
-                          joinPath(appFolder, QStringLiteral("QEL")));
+        if (!command.isEmpty())
+            SetRegistryString(RegistryRoot::LocalMachine, runKey, name, command);
     } else {
         DeleteRegistryValue(RegistryRoot::LocalMachine, runKey, name);
         DeleteRegistryKey(RegistryRoot::LocalMachine, runKey + QLatin1Char('\\') + name);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace qel {
 
@@ -35,15 +36,20 @@ public:
     // Creates or replaces the value; the folder is created when missing.
     void SetRegistryString(quint32 root, const QString& keyPath, const QString& valueName,
                            const QString& valueText) const;
+    // The same for a value whose text is a command given as its words: the
+    // entry runs the first word with the others as its arguments.
+    void SetRegistryString(quint32 root, const QString& keyPath, const QString& valueName,
+                           const QStringList& command) const;
     void DeleteRegistryValue(quint32 root, const QString& keyPath, const QString& valueName) const;
     // Deletes a key below Run with its values, unless it holds keys of its
     // own. The Run key itself is the shared autostart folder and stays.
     void DeleteRegistryKey(quint32 root, const QString& keyPath) const;
 
     // Brings the Run value "QEL" in line with "start with the desktop": when
-    // set, it runs application folder + "/QEL"; when clear, the value and a
-    // subkey of that name are deleted. Both run every time.
-    void UpdateRunEntry(bool startWithDesktop, const QString& appFolder) const;
+    // set, it runs `command` (see startCommand); when clear, the value and a
+    // subkey of that name are deleted. Both run every time. Without a command
+    // there is nothing to start, and no entry is written.
+    void UpdateRunEntry(bool startWithDesktop, const QStringList& command) const;
 
 private:
     // The folder of a key, or an empty text for a key without one.
@@ -52,11 +58,22 @@ private:
     QString m_autostartFolder;
 };
 
+// The command that starts this same QEL again with the same data: the running
+// program file, with the QEL_HOME in force (none when empty) set through
+// env(1). Without QEL_HOME the program finds its folder by itself, and an
+// installed copy then uses the data folder of whoever's session starts it.
+// A program whose path holds a '=' is started from its own folder, since env
+// would take the path for a setting.
+QStringList startCommand(const QString& programFile, const QString& qelHome);
+
 // The Exec value that runs `program` without arguments, quoted and escaped
 // as desktop entries require.
 QString desktopExecValue(const QString& program);
+// The Exec value that runs a command given as its words, each quoted and
+// escaped on its own.
+QString desktopExecValue(const QStringList& command);
 
 // A complete autostart entry that runs `command` as the application `name`.
-QByteArray autostartEntry(const QString& name, const QString& command);
+QByteArray autostartEntry(const QString& name, const QStringList& command);
 
 } // namespace qel

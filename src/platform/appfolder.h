@@ -4,13 +4,49 @@
 
 namespace qel {
 
-// The folder that holds the QEL program file, or the one named by QEL_HOME
-// (tests and installed copies keep their data files elsewhere). No trailing
-// separator except at the root.
-QString applicationFolder();
+// Where this run's application folder came from.
+enum class FolderSource {
+    QelHome,       // the environment variable QEL_HOME
+    DataHome,      // an installed copy's per-user data folder
+    ProgramFolder, // the folder that holds the program file
+};
+
+struct ApplicationFolder {
+    QString path;
+    FolderSource source = FolderSource::ProgramFolder;
+};
+
+// What the application folder is chosen from.
+struct FolderSources {
+    QString qelHome;       // QEL_HOME as set, perhaps relative; empty when unset
+    QString currentFolder; // what a relative QEL_HOME is taken against
+    QString programFolder; // the folder of the running program file
+    QString installFolder; // the folder the build installs the program file to
+    QString dataHome;      // XDG_DATA_HOME as set
+    QString homeFolder;    // the user's home folder
+};
+
+// QEL_HOME wins, made absolute: launches change the current folder, and a
+// relative path would then name another folder. Otherwise an installed copy
+// keeps its data in $XDG_DATA_HOME/QEL (default ~/.local/share/QEL), since the
+// folder of its program file is the system's; a copy run from anywhere else
+// uses its own folder. No trailing separator except at the root.
+ApplicationFolder chooseApplicationFolder(const FolderSources& sources);
+
+// Whether the program runs from the folder the build installs it to. Decided
+// by place, not by write permission: root can write to /usr/bin.
+bool isInstalledCopy(const QString& programFolder, const QString& installFolder);
+
+// The folder the build installs the program file to, such as /usr/bin.
+QString installFolder();
+
+// This run's application folder, chosen from the environment once at start.
+// An installed copy's data folder is created when missing, so the user finds
+// the place for the data files.
+ApplicationFolder locateApplicationFolder();
 
 // Joins a folder and a name with one separator, by plain concatenation: at the
 // root ("/") the result holds two separators, as the program has always done.
 QString joinPath(const QString& folder, const QString& name);
 
-}  // namespace qel
+} // namespace qel

@@ -18,6 +18,17 @@ QFont fontOf(const QWidget* widget, qreal points, bool bold)
     return font;
 }
 
+// The program was made for Windows, whose start the box once named; elsewhere
+// it is the desktop session that starts QEL.
+QString startWithDesktopCaption()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Start QEL with Windows");
+#else
+    return QStringLiteral("Start QEL with the desktop");
+#endif
+}
+
 }  // namespace
 
 AboutTab::AboutTab(QWidget* parent) : QWidget(parent)
@@ -68,7 +79,7 @@ AboutTab::AboutTab(QWidget* parent) : QWidget(parent)
     m_backRTS = named(new CheckBox("Backup RTS (Real Time Save) Files"), "BackRTS");
     m_backRTS->setEnabled(false);
     m_noSave = named(new CheckBox("Do Not Save Settings on Exit"), "NoSave");
-    m_startWin = named(new CheckBox("Start QEL with Windows"), "StartWin");
+    m_startWin = named(new CheckBox(startWithDesktopCaption()), "StartWin");
     m_inTray = named(new CheckBox("Run QEL in System Tray"), "InTray");
     auto* optionsLayout = new QVBoxLayout(frame5);
     for (QWidget* w : {static_cast<QWidget*>(m_backRTS), static_cast<QWidget*>(m_noSave),

@@ -335,7 +335,7 @@ QList<SettingsProblem> SettingsPersistence::LoadSettings()
 
 void SettingsPersistence::SaveSettings()
 {
-    Registry().UpdateRunEntry(m_window.about()->StartWin()->value() == 1, m_services.applicationFolder);
+    Registry().UpdateRunEntry(m_window.about()->StartWin()->value() == 1, m_services.startCommand);
 
     for (const Binding& b : m_bindings) {
         QString value = b.shown();

@@ -62,7 +62,7 @@ TEST(MainWindow, ControlsHaveTheirNamesAndInitialTexts)
         {"FavFrame", "Favorites"},           {"CheatFrame", "Cheat Codes"},   {"Frame7", "Manuals"},
         {"Frame9", "Box Art Images"},        {"AppTitle", "Title"},           {"VerLabel", "Version"},
         {"SendTray", "Send to Tray"},        {"BackRTS", "Backup RTS (Real Time Save) Files"},
-        {"NoSave", "Do Not Save Settings on Exit"}, {"StartWin", "Start QEL with Windows"},
+        {"NoSave", "Do Not Save Settings on Exit"}, {"StartWin", "Start QEL with the desktop"},
         {"InTray", "Run QEL in System Tray"}, {"HomePage", "HomePage"},       {"Email", "Email"},
         {"UseFav", "Use Favorites"},         {"DoCheat", "Use Cheat Codes"},  {"KVCommands", "Kivu Commands"},
         {"ResetCheat", "Remove Selected Cheat Code"}, {"RTS(2)", "2"},         {"Label9", "Save"},

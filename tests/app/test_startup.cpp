@@ -3,10 +3,17 @@
 #include "app/mainwindow.h"
 #include "app/startupcontroller.h"
 #include "app/startuperror.h"
+#include "collection/collectionpanel.h"
+#include "collection/gamestab.h"
+#include "platform/appfolder.h"
 #include "reference/abouttab.h"
 #include "settings/kivuoptionstab.h"
 #include "support/frontendfixture.h"
+#include "support/scopedenv.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -407,6 +414,44 @@ TEST(Startup, StoredTrayModeStartsInTheTray)
     EXPECT_TRUE(fixture.tray.hasIcon());
     EXPECT_TRUE(fixture.window().about()->SendTray()->isEnabled());
     EXPECT_TRUE(fixture.messages.shown().isEmpty());
+}
+
+// ---- the application folder ----
+
+// Puts the current folder back when the test ends, whatever a launch made of it.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const QString& folder) : m_old(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~CurrentFolder() { QDir::setCurrent(m_old); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    QString m_old;
+};
+
+TEST(ApplicationFolder, ARelativeQelHomeStillFindsTheGamesListAfterALaunchMovesTheCurrentFolder)
+{
+    test::FrontendFixture fixture;
+    fixture.app.write("data/GAMES.LST", "* Tetris\r\nZelda\r\n");
+    fixture.app.write("emu/KIVU.EXE", "");
+    fixture.settings.write("Options", "KivuPath", fixture.app.filePath("emu"));
+    CurrentFolder current(fixture.app.path());
+    test::ScopedEnv home("QEL_HOME", "data");
+
+    Services services = fixture.services();
+    services.applicationFolder = locateApplicationFolder().path;
+    Frontend frontend(services);
+    frontend.window().kivuOptions()->UseKivu()->setText("KIVU.EXE");
+    frontend.runGame(fixture.app.filePath("roms/TETRIS.GB"));
+    ASSERT_EQ(fixture.processes.commandTexts().size(), 1);
+    // The emulator starts in its own folder, and so did the program's relative paths until now.
+    ASSERT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath(),
+              QFileInfo(fixture.app.filePath("emu")).canonicalFilePath());
+
+    frontend.collection().LoadCollection();
+    EXPECT_TRUE(fixture.messages.shown().isEmpty());
+    EXPECT_EQ(frontend.window().games()->List1()->count(), 2);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The real program on a real X display: started with a game on its command line, ended by a
 // termination signal, it leaves its settings saved.
+#include "desktop/registry.h"
 #include "platform/filenames.h"
 #include "support/programs/fakekivu.h"
 #include "support/savedoptions.h"
@@ -441,6 +442,25 @@ TEST_F(ProgramOnDisplay, InTrayModeWithoutATrayTheWindowIsShown)
 
     endBySignal();
     EXPECT_EQ(optionsSection(iniFile()).value("InTray"), "1");
+}
+
+TEST_F(ProgramOnDisplay, StartingWithTheDesktopRunsThisProgramWithTheQelHomeInForceMadeAbsolute)
+{
+    config.write("QEL/Kivu.ini", "[Options]\nUseKivu=KIVU.EXE\nStartWin=1\n");
+    const QFileInfo folder(home.path());
+    env.insert("QEL_HOME", folder.fileName());
+    program.setWorkingDirectory(folder.path());
+    startProgram({});
+    ASSERT_TRUE(waitFor([&] { return mainWindowShown(); }));
+
+    endBySignal();
+
+    const QString program = QFileInfo(QStringLiteral(QEL_PROGRAM_PATH)).canonicalFilePath();
+    const QByteArray entry = config.read("system/autostart/QEL.desktop");
+    EXPECT_TRUE(entry.contains(
+        "\nExec=" + qel::desktopExecValue(qel::startCommand(program, folder.canonicalFilePath())).toUtf8() +
+        "\n"))
+        << entry.toStdString();
 }
 
 } // namespace

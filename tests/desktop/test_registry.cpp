@@ -77,12 +77,55 @@ TEST(Registry, ExecQuotesAndEscapesTheProgramPath)
     }
 }
 
+TEST(Registry, TheStartCommandCarriesTheQelHomeInForce)
+{
+    const struct {
+        QString program;
+        QString home;
+        QStringList command;
+        QString exec;
+    } cases[] = {
+        {"/usr/bin/QEL", "", {"/usr/bin/QEL"}, "/usr/bin/QEL"},
+        {"/usr/bin/QEL",
+         "/home/ann/qel",
+         {"env", "QEL_HOME=/home/ann/qel", "/usr/bin/QEL"},
+         "env QEL_HOME=/home/ann/qel /usr/bin/QEL"},
+        {"/opt/my qel/QEL",
+         "/home/ann/my games",
+         {"env", "QEL_HOME=/home/ann/my games", "/opt/my qel/QEL"},
+         "env \"QEL_HOME=/home/ann/my games\" \"/opt/my qel/QEL\""},
+        {"/usr/bin/QEL",
+         "/home/ann/$x \"100%\"",
+         {"env", "QEL_HOME=/home/ann/$x \"100%\"", "/usr/bin/QEL"},
+         "env \"QEL_HOME=/home/ann/\\\\$x \\\\\"100%%\\\\\"\" /usr/bin/QEL"},
+        // env would take the program's path for a setting: it is started from its folder.
+        {"/opt/a=b/QEL",
+         "/home/ann/qel",
+         {"env", "--chdir=/opt/a=b", "QEL_HOME=/home/ann/qel", "./QEL"},
+         "env --chdir=/opt/a=b QEL_HOME=/home/ann/qel ./QEL"},
+        {"/opt/a=b/QEL", "", {"/opt/a=b/QEL"}, "/opt/a=b/QEL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.program + " " + c.home).toStdString());
+        EXPECT_EQ(startCommand(c.program, c.home), c.command);
+        EXPECT_EQ(desktopExecValue(c.command), c.exec);
+    }
+}
+
+TEST(Registry, WithoutACommandNoEntryIsWritten)
+{
+    TempFolder tmp;
+    const QString autostart = tmp.filePath("autostart");
+    Registry(autostart).UpdateRunEntry(true, {});
+    EXPECT_FALSE(QFileInfo::exists(autostart));
+}
+
 TEST(Registry, TheRunValueBecomesAnAutostartEntryRunningQelInTheAppFolder)
 {
     TempFolder tmp;
     const QString autostart = tmp.filePath("xdg/autostart");
     const Registry registry(autostart);
-    registry.UpdateRunEntry(true, "/opt/Q E L");
+    registry.UpdateRunEntry(true, {"/opt/Q E L/QEL"});
 
     const QString entry = autostart + "/QEL.desktop";
     EXPECT_EQ(entryLines(entry),
@@ -94,7 +137,7 @@ TEST(Registry, TheRunValueBecomesAnAutostartEntryRunningQelInTheAppFolder)
               QStringList({"QEL.desktop"}));
 
     // A later save replaces the entry.
-    registry.UpdateRunEntry(true, "/usr/local/qel");
+    registry.UpdateRunEntry(true, {"/usr/local/qel/QEL"});
     EXPECT_EQ(entryLines(entry).value(3), "Exec=/usr/local/qel/QEL");
 }
 
@@ -127,15 +170,15 @@ TEST(Registry, ClearingStartWithDesktopRemovesTheEntryAndASubkeyOfItsName)
     tmp.write("autostart/QEL/old.desktop", "[Desktop Entry]\n");
     const Registry registry(autostart);
 
-    registry.UpdateRunEntry(true, "/opt/qel");
+    registry.UpdateRunEntry(true, {"/opt/qel/QEL"});
     ASSERT_TRUE(QFileInfo::exists(autostart + "/QEL.desktop"));
-    registry.UpdateRunEntry(false, "/opt/qel");
+    registry.UpdateRunEntry(false, {"/opt/qel/QEL"});
 
     EXPECT_EQ(QDir(autostart).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({"other.desktop"}));
 
     // Repeating it with nothing left to delete changes nothing.
-    registry.UpdateRunEntry(false, "/opt/qel");
+    registry.UpdateRunEntry(false, {"/opt/qel/QEL"});
     EXPECT_EQ(QDir(autostart).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({"other.desktop"}));
 }
@@ -196,13 +239,13 @@ TEST(Registry, FailuresAreSilentAndLeaveThingsAsTheyWere)
     // The autostart "folder" is a file, so no entry can be made in it.
     const QString blocked = tmp.write("autostart", "not a folder");
     const Registry registry(blocked);
-    registry.UpdateRunEntry(true, "/opt/qel");
-    registry.UpdateRunEntry(false, "/opt/qel");
+    registry.UpdateRunEntry(true, {"/opt/qel/QEL"});
+    registry.UpdateRunEntry(false, {"/opt/qel/QEL"});
     EXPECT_EQ(tmp.read("autostart"), "not a folder");
 
     // No folder at all is created by a deletion.
     const Registry missing(tmp.filePath("none/autostart"));
-    missing.UpdateRunEntry(false, "/opt/qel");
+    missing.UpdateRunEntry(false, {"/opt/qel/QEL"});
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("none")));
 }
 
@@ -235,7 +278,7 @@ TEST(Registry, TheAutostartFolderComesFromXdgConfigDirs)
 
     TempFolder tmp;
     ScopedEnv env("XDG_CONFIG_DIRS", tmp.filePath("etc-xdg").toUtf8() + ":/etc/xdg");
-    Registry().UpdateRunEntry(true, "/opt/qel");
+    Registry().UpdateRunEntry(true, {"/opt/qel/QEL"});
     EXPECT_TRUE(QFileInfo::exists(tmp.filePath("etc-xdg/autostart/QEL.desktop")));
 }
 
@@ -245,20 +288,24 @@ TEST(Registry, EntriesPassDesktopFileValidate)
     if (validator.isEmpty())
         GTEST_SKIP() << "desktop-file-validate is not installed";
     for (const QString& folder : awkwardFolders) {
-        SCOPED_TRACE(folder.toStdString());
-        TempFolder tmp;
-        Registry(tmp.filePath("autostart")).UpdateRunEntry(true, tmp.filePath(folder));
-        QProcess run;
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(validator, {tmp.filePath("autostart/QEL.desktop")});
-        ASSERT_TRUE(run.waitForFinished(30000));
-        const QString output = QString::fromUtf8(run.readAll());
-        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-        EXPECT_FALSE(output.contains("error")) << output.toStdString();
+        for (const bool carryHome : {false, true}) {
+            SCOPED_TRACE(folder.toStdString() + (carryHome ? " with QEL_HOME" : ""));
+            TempFolder tmp;
+            const QString path = tmp.filePath(folder);
+            Registry(tmp.filePath("autostart"))
+                .UpdateRunEntry(true, startCommand(path + "/QEL", carryHome ? path : QString()));
+            QProcess run;
+            run.setProcessChannelMode(QProcess::MergedChannels);
+            run.start(validator, {tmp.filePath("autostart/QEL.desktop")});
+            ASSERT_TRUE(run.waitForFinished(30000));
+            const QString output = QString::fromUtf8(run.readAll());
+            EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+            EXPECT_FALSE(output.contains("error")) << output.toStdString();
+        }
     }
 }
 
-TEST(Registry, ADesktopLauncherRunsTheProgramTheEntryNames)
+TEST(Registry, ADesktopLauncherRunsTheProgramTheEntryNamesWithItsData)
 {
     const QString gio = QStandardPaths::findExecutable("gio");
     if (gio.isEmpty())
@@ -268,29 +315,36 @@ TEST(Registry, ADesktopLauncherRunsTheProgramTheEntryNames)
         // one from a folder with % in its name; the validator covers that.
         if (name.contains('%'))
             continue;
-        SCOPED_TRACE(name.toStdString());
-        TempFolder tmp;
-        const QString folder = tmp.mkdir(name);
-        const QString marker = tmp.filePath("started");
-        QFile program(folder + "/QEL");
-        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-        program.write("#!/bin/sh\nprintf '%s' \"$0\" > \"$QEL_TEST_MARKER\"\n");
-        program.close();
-        program.setPermissions(program.permissions() | QFile::ExeOwner);
+        for (const bool carryHome : {false, true}) {
+            SCOPED_TRACE(name.toStdString() + (carryHome ? " with QEL_HOME" : ""));
+            TempFolder tmp;
+            const QString folder = tmp.mkdir(name);
+            const QString home = carryHome ? tmp.mkdir("data " + name) : QString();
+            QFile program(folder + "/QEL");
+            ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+            // Says which program file ran (by its real path) and with which QEL_HOME.
+            program.write(
+                "#!/bin/sh\n"
+                "printf '%s\\n%s' \"$(realpath \"$0\")\" \"${QEL_HOME-unset}\" > \"$QEL_TEST_MARKER\"\n");
+            program.close();
+            program.setPermissions(program.permissions() | QFile::ExeOwner);
 
-        Registry(tmp.filePath("autostart")).UpdateRunEntry(true, folder);
-        QProcess launch;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QEL_TEST_MARKER", marker);
-        launch.setProcessEnvironment(env);
-        launch.setProcessChannelMode(QProcess::MergedChannels);
-        launch.start(gio, {"launch", tmp.filePath("autostart/QEL.desktop")});
-        ASSERT_TRUE(launch.waitForFinished(30000));
-        EXPECT_EQ(launch.exitCode(), 0) << launch.readAll().toStdString();
+            Registry(tmp.filePath("autostart")).UpdateRunEntry(true, startCommand(folder + "/QEL", home));
+            QProcess launch;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QEL_TEST_MARKER", tmp.filePath("started"));
+            env.remove("QEL_HOME");
+            launch.setProcessEnvironment(env);
+            launch.setProcessChannelMode(QProcess::MergedChannels);
+            launch.start(gio, {"launch", tmp.filePath("autostart/QEL.desktop")});
+            ASSERT_TRUE(launch.waitForFinished(30000));
+            EXPECT_EQ(launch.exitCode(), 0) << launch.readAll().toStdString();
 
-        // The launcher does not wait for the program it starts.
-        for (int i = 0; i < 200 && tmp.read("started").isEmpty(); ++i)
-            QThread::msleep(50);
-        EXPECT_EQ(tmp.read("started"), (folder + "/QEL").toUtf8());
+            // The launcher does not wait for the program it starts.
+            for (int i = 0; i < 200 && tmp.read("started").isEmpty(); ++i)
+                QThread::msleep(50);
+            const QString real = QFileInfo(folder + "/QEL").canonicalFilePath();
+            EXPECT_EQ(QString::fromUtf8(tmp.read("started")), real + "\n" + (carryHome ? home : "unset"));
+        }
     }
 }

@@ -13,6 +13,7 @@ Services FrontendFixture::services()
     s.folders = &folders;
     s.settings = &settings;
     s.applicationFolder = app.path();
+    s.startCommand = {app.filePath("QEL")};
     s.tray = &tray;
     s.printing = &printing;
     return s;

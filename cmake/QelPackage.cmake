@@ -1,0 +1,47 @@
+# What an installation holds beside the program file, and the Debian package made of it
+# (`cpack -G DEB`, run by scripts/package.sh).
+
+set(QEL_APPSTREAM_ID "org.example.qel" CACHE STRING "AppStream component id")
+set(QEL_LICENSE "LicenseRef-proprietary" CACHE STRING "Licence of QEL (an SPDX expression)")
+set(QEL_LICENSE_TEXT "No licence has been granted: all rights are reserved by the copyright holders."
+    CACHE STRING "Licence text of the package's copyright file")
+
+install(FILES ${PROJECT_SOURCE_DIR}/resources/QEL.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/qel-128.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps RENAME qel.png)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/qel.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+
+configure_file(${PROJECT_SOURCE_DIR}/resources/qel.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/resources/${QEL_APPSTREAM_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/resources/${QEL_APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+configure_file(${PROJECT_SOURCE_DIR}/resources/copyright.in ${PROJECT_BINARY_DIR}/resources/copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/resources/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qel)
+
+set(CPACK_PACKAGE_NAME qel)
+set(CPACK_PACKAGE_VENDOR "${QEL_MAKER_COMPANY}")
+set(CPACK_PACKAGE_CONTACT "${QEL_MAKER_NAME} <${QEL_SUPPORT_EMAIL}>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "front end for the Kivu Game Boy emulator")
+# One paragraph, lines of at most 80 characters as Debian wants them.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "QEL lets you browse folders of Game Boy ROM images, set the options of\n"
+       "the Kivu emulator and start games in it. Kivu runs as a separate program.\n"
+       "QEL also keeps favourite games, Game Genie cheat codes, a checklist of\n"
+       "the games you own, manuals and box art, and packs ROM images into ZIP\n"
+       "archives and unpacks them.")
+# The program decides by its install folder whether it runs as an installed copy: the package
+# must put it where the build expects it.
+set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QEL_HOME_PAGE}")
+# The libraries the program links (Qt, libzip) become the package's dependencies.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Opening pictures, manuals and links goes through the desktop's handlers; Kivu, a Windows
+# program, runs through Wine.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")
+set(CPACK_GENERATOR DEB)
+include(CPack)

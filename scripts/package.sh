@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the Debian package of QEL, qel_<version>_<arch>.deb, into ./dist (or $QEL_PACKAGE_DIR),
+# and prints its path as the last line. Installs what it needs first. Only the program is built
+# (for /usr, in ./build-package or $QEL_PACKAGE_BUILD_DIR, with the flags of ./build so that a
+# compiler cache serves it; the symbols are stripped); the package's dependencies are found from
+# the libraries the program links. Install it with: apt-get install ./dist/qel_….deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR="${QEL_PACKAGE_BUILD_DIR:-build-package}"
+OUT_DIR="${QEL_PACKAGE_DIR:-dist}"
+
+bash scripts/setup.sh cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libzip-dev \
+  dpkg-dev file desktop-file-utils appstream >&2
+
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+  -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_BENCHMARKS=OFF -DQEL_BUILD_FUZZERS=OFF -DQEL_SANITIZE=OFF >&2
+cmake --build "$BUILD_DIR" --target QEL >&2
+
+# The menu entry and the AppStream metadata must pass the desktop's own checks.
+desktop-file-validate resources/QEL.desktop >&2
+appstreamcli validate --no-net "$BUILD_DIR"/resources/*.metainfo.xml >&2
+
+mkdir -p "$OUT_DIR"
+OUT_DIR="$(cd "$OUT_DIR" && pwd)"
+rm -f "$OUT_DIR"/qel_*.deb
+# CPack leaves its work folder beside the package: it works in a folder of its own.
+WORK_DIR="$OUT_DIR/.cpack"
+rm -rf "$WORK_DIR"
+cpack --config "$BUILD_DIR/CPackConfig.cmake" -G DEB -B "$WORK_DIR" >&2
+mv "$WORK_DIR"/qel_*.deb "$OUT_DIR"/
+rm -rf "$WORK_DIR"
+ls "$OUT_DIR"/qel_*.deb

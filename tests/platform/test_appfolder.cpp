@@ -1,0 +1,76 @@
+#include "platform/appfolder.h"
+
+#include <QList>
+
+#include <gtest/gtest.h>
+
+using namespace qel;
+
+namespace {
+
+struct FolderCase {
+    const char* name;
+    FolderSources sources;
+    QString folder;
+    FolderSource source;
+};
+
+FolderSources sources(const QString& qelHome, const QString& programFolder, const QString& dataHome = {})
+{
+    FolderSources s;
+    s.qelHome = qelHome;
+    s.currentFolder = "/home/ann/games";
+    s.programFolder = programFolder;
+    s.installFolder = "/usr/bin";
+    s.dataHome = dataHome;
+    s.homeFolder = "/home/ann";
+    return s;
+}
+
+} // namespace
+
+TEST(ApplicationFolder, ComesFromQelHomeThenTheInstalledCopysDataFolderThenTheProgramsFolder)
+{
+    const QString build = "/home/ann/qel/build/src";
+    const QList<FolderCase> cases = {
+        {"absolute QEL_HOME", sources("/srv/qel/", build), "/srv/qel", FolderSource::QelHome},
+        {"relative QEL_HOME", sources("data", build), "/home/ann/games/data", FolderSource::QelHome},
+        {"QEL_HOME upwards", sources("../kivu", build), "/home/ann/kivu", FolderSource::QelHome},
+        {"QEL_HOME in an installed copy", sources("data", "/usr/bin"), "/home/ann/games/data",
+         FolderSource::QelHome},
+        {"installed copy", sources("", "/usr/bin"), "/home/ann/.local/share/QEL", FolderSource::DataHome},
+        {"installed copy, folder given with a separator", sources("", "/usr/bin/"),
+         "/home/ann/.local/share/QEL", FolderSource::DataHome},
+        {"installed copy, XDG_DATA_HOME", sources("", "/usr/bin", "/data/ann/"), "/data/ann/QEL",
+         FolderSource::DataHome},
+        // A relative base directory is invalid and ignored.
+        {"installed copy, relative XDG_DATA_HOME", sources("", "/usr/bin", "share"),
+         "/home/ann/.local/share/QEL", FolderSource::DataHome},
+        {"build tree", sources("", build), build, FolderSource::ProgramFolder},
+        {"unpacked elsewhere", sources("", "/opt/qel"), "/opt/qel", FolderSource::ProgramFolder},
+        {"a system folder the build does not install to", sources("", "/usr/local/bin"), "/usr/local/bin",
+         FolderSource::ProgramFolder},
+        {"program at the root", sources("", "/"), "/", FolderSource::ProgramFolder},
+    };
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ApplicationFolder folder = chooseApplicationFolder(c.sources);
+        EXPECT_EQ(folder.path, c.folder);
+        EXPECT_EQ(folder.source, c.source);
+    }
+}
+
+TEST(ApplicationFolder, AnInstalledCopyIsOneInTheInstallFolder)
+{
+    EXPECT_TRUE(isInstalledCopy("/usr/bin", "/usr/bin"));
+    EXPECT_TRUE(isInstalledCopy("/usr/bin/", "/usr/bin"));
+    EXPECT_FALSE(isInstalledCopy("/usr/bin/games", "/usr/bin"));
+    EXPECT_FALSE(isInstalledCopy("/usr", "/usr/bin"));
+    EXPECT_FALSE(isInstalledCopy("/usr/bin", ""));
+    EXPECT_FALSE(isInstalledCopy("", ""));
+}
+
+TEST(ApplicationFolder, TheInstallFolderIsAbsolute)
+{
+    EXPECT_TRUE(installFolder().startsWith('/')) << installFolder().toStdString();
+}
