@@ -1,7 +1,8 @@
 #include "browser/folderlist.h"
 
-#include "platform/folderscan.h"
 #include "platform/filesystem.h"
+#include "platform/folderscan.h"
+#include "platform/longwork.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,7 +77,8 @@ void FolderList::rebuild()
     }
     QListWidgetItem* current = item(count() - 1);
 
-    const QStringList children = folderscan::subfolders(m_path);
+    const QString folder = m_path;
+    const QStringList children = LongWork::result([&folder] { return folderscan::subfolders(folder); });
     for (const QString& child : children) {
         auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + child);
         item->setData(PathRole,

@@ -2,6 +2,7 @@
 
 #include "collection/gamestab.h"
 #include "platform/desktopservices.h"
+#include "platform/longwork.h"
 #include "platform/messagebox.h"
 
 #include <QListWidget>
@@ -38,7 +39,8 @@ bool CollectionListItem::operator<(const QListWidgetItem& other) const
 QString LoadCollection(QListWidget& list, const GamesList& games)
 {
     list.clear();
-    const GamesList::LoadResult loaded = games.load();
+    // A long list is read and sorted while the window keeps painting.
+    const GamesList::LoadResult loaded = LongWork::result([&games] { return games.load(); });
     if (!loaded.error.isEmpty())
         return loaded.error;
 
