@@ -1,11 +1,12 @@
 #include "collection/collectionpanel.h"
 
+#include "collection/checklistmodel.h"
 #include "collection/gamestab.h"
 #include "platform/desktopservices.h"
 #include "platform/longwork.h"
 #include "platform/messagebox.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 
 namespace qel {
@@ -16,56 +17,15 @@ const QString ErrorTitle = QStringLiteral("QEL (Error)");
 
 }  // namespace
 
-CollectionListItem::CollectionListItem(const CollectionItem& item) : QListWidgetItem(item.text)
-{
-    setData(CollectionLineRole, item.line);
-    setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
-}
-
-CollectionItem CollectionListItem::item() const
-{
-    return CollectionItem{data(CollectionLineRole).toByteArray(), text(), checkState() == Qt::Checked};
-}
-
-bool CollectionListItem::operator<(const QListWidgetItem& other) const
-{
-    // Ticks play no part in the order: compare text and line only.
-    const CollectionItem mine{data(CollectionLineRole).toByteArray(), text(), false};
-    const CollectionItem theirs{other.data(CollectionLineRole).toByteArray(), other.text(), false};
-    return collection::itemLess(mine, theirs);
-}
-
-QString LoadCollection(QListWidget& list, const GamesList& games)
+QString LoadCollection(ChecklistModel& list, const GamesList& games)
 {
     list.clear();
     // A long list is read and sorted while the window keeps painting.
-    const GamesList::LoadResult loaded = LongWork::result([&games] { return games.load(); });
+    GamesList::Lines loaded = LongWork::result([&games] { return games.loadLines(); });
     if (!loaded.error.isEmpty())
         return loaded.error;
-
-    // The items come in the list's order already: adding them with sorting
-    // off avoids a sorted insertion per item in a long list.
-    const bool sorting = list.isSortingEnabled();
-    list.setSortingEnabled(false);
-    list.setUpdatesEnabled(false);
-    for (const CollectionItem& item : loaded.items)
-        list.addItem(new CollectionListItem(item));
-    list.setSortingEnabled(sorting);
-    list.setUpdatesEnabled(true);
+    list.setLines(std::move(loaded));
     return QString();
-}
-
-QList<CollectionItem> collectionItems(const QListWidget& list)
-{
-    QList<CollectionItem> items;
-    items.reserve(list.count());
-    for (int row = 0; row < list.count(); ++row) {
-        const QListWidgetItem* entry = list.item(row);
-        items << CollectionItem{entry->data(CollectionLineRole).toByteArray(), entry->text(),
-                                entry->checkState() == Qt::Checked};
-    }
-    return items;
 }
 
 CollectionPanel::CollectionPanel(GamesTab& tab, MessageBox& messages, DesktopServices& desktop,
@@ -80,7 +40,7 @@ CollectionPanel::CollectionPanel(GamesTab& tab, MessageBox& messages, DesktopSer
 
 void CollectionPanel::LoadCollection()
 {
-    const QString error = qel::LoadCollection(*m_tab.List1(), m_games);
+    const QString error = qel::LoadCollection(*m_tab.checklist(), m_games);
     // An empty list would look like an empty file: say why it is empty.
     if (!error.isEmpty())
         m_messages.show(error, MessageStyle::Critical, ErrorTitle);
@@ -88,7 +48,7 @@ void CollectionPanel::LoadCollection()
 
 void CollectionPanel::Update()
 {
-    const GamesList::UpdateResult result = m_games.update(collectionItems(*m_tab.List1()));
+    const GamesList::UpdateResult result = m_games.update(m_tab.checklist()->items());
     if (!result.message.isEmpty())
         m_messages.show(result.message, result.style, result.title);
     Refresh();

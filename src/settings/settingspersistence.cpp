@@ -285,7 +285,7 @@ void SettingsPersistence::restoreCollection()
     const GamesList games(m_services.applicationFolder);
     if (games.existingPath().isEmpty())
         return;
-    const QString error = LoadCollection(*m_window.games()->List1(), games);
+    const QString error = LoadCollection(*m_window.games()->checklist(), games);
     if (!error.isEmpty())
         m_problems << SettingsProblem{QString(), QString(), StartupError::PathFileAccess, error};
 }

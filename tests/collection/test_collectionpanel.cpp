@@ -1,3 +1,4 @@
+#include "collection/checklistmodel.h"
 #include "collection/collectionpanel.h"
 #include "collection/gamestab.h"
 #include "support/fakedesktop.h"
@@ -5,7 +6,7 @@
 #include "support/tempfolder.h"
 
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -27,27 +28,31 @@ class CollectionPanelTest : public ::testing::Test {
 protected:
     CollectionPanelTest() : panel(tab, messages, desktop, app.path()) {}
 
-    QListWidget& list() { return *tab.List1(); }
+    ChecklistModel& list() { return *tab.checklist(); }
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     // The list as the user sees it: a tick mark and the text of each item.
     QStringList shown()
     {
         QStringList lines;
-        for (int i = 0; i < list().count(); ++i)
-            lines << (list().item(i)->checkState() == Qt::Checked ? "[x] " : "[ ] ") + list().item(i)->text();
+        for (int i = 0; i < list().rowCount(); ++i) {
+            const QModelIndex item = list().index(i);
+            lines << (item.data(Qt::CheckStateRole) == Qt::Checked ? "[x] " : "[ ] ") +
+                         item.data().toString();
+        }
         return lines;
     }
-    QListWidgetItem* find(const QString& text)
+    QModelIndex find(const QString& text)
     {
-        const QList<QListWidgetItem*> found = list().findItems(text, Qt::MatchExactly);
-        return found.isEmpty() ? nullptr : found.first();
+        const QModelIndexList found =
+            list().match(list().index(0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+        return found.isEmpty() ? QModelIndex() : found.first();
     }
     void tick(const QString& text, bool on)
     {
-        QListWidgetItem* item = find(text);
-        ASSERT_NE(item, nullptr) << text.toStdString();
-        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        const QModelIndex item = find(text);
+        ASSERT_TRUE(item.isValid()) << text.toStdString();
+        list().setData(item, on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
     }
 
     TempFolder app;
@@ -65,18 +70,20 @@ TEST_F(CollectionPanelTest, LoadShowsEveryLineSortedAndTicksTheOwnedOnes)
                                     "[ ] Tetris"}));
     EXPECT_TRUE(messages.shown().isEmpty());
     // The user can tick items; the list stays sorted.
-    EXPECT_TRUE(list().item(3)->flags() & Qt::ItemIsUserCheckable);
-    EXPECT_TRUE(list().isSortingEnabled());
+    EXPECT_TRUE(list().flags(list().index(3)) & Qt::ItemIsUserCheckable);
+    tick("Tetris", true);
+    EXPECT_EQ(shown(), QStringList({"[ ] ", "[x] * Zelda", "[x] *Mario", "[ ] Alleyway", "[ ] balloon kid",
+                                    "[x] Tetris"}));
 }
 
 TEST_F(CollectionPanelTest, LoadWithoutAListEmptiesTheChecklistQuietly)
 {
     app.write("GAMES.LST", "Tetris\r\n");
     click(tab.LoadInv());
-    ASSERT_EQ(list().count(), 1);
+    ASSERT_EQ(list().rowCount(), 1);
     QFile::remove(app.filePath("GAMES.LST"));
     click(tab.LoadInv());
-    EXPECT_EQ(list().count(), 0);
+    EXPECT_EQ(list().rowCount(), 0);
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
@@ -126,7 +133,7 @@ TEST_F(CollectionPanelTest, UnchangedLinesGoBackByteForByteWhateverTheirEncoding
     const QByteArray broken = "\xff\xfe Tennis";
     app.write("GAMES.LST", latin1 + "\r\n* " + broken + "\r\n");
     click(tab.LoadInv());
-    ASSERT_EQ(list().count(), 2);
+    ASSERT_EQ(list().rowCount(), 2);
     click(tab.SaveInv());
     const QByteArray written = app.read("GAMES.LST");
     EXPECT_TRUE(written.contains(latin1 + "\r\n")) << written.toStdString();
@@ -169,7 +176,7 @@ TEST_F(CollectionPanelTest, EditOpensTheListWithoutWaiting)
     EXPECT_EQ(desktop.files, QStringList({app.path() + "/Games.Lst"}));
     EXPECT_TRUE(messages.shown().isEmpty());
     // The list is not reloaded by Edit.
-    EXPECT_EQ(list().count(), 0);
+    EXPECT_EQ(list().rowCount(), 0);
 }
 
 TEST_F(CollectionPanelTest, EditWithoutAListSaysSoAndOpensNothing)
