@@ -213,13 +213,19 @@ int measureMemory(const char* which, int lines)
 {
     Window window;
     const bool games = std::strcmp(which, "games") == 0;
-    const QByteArray content = games ? gamesList(lines) : codesList(lines);
-    window.fixture.app.write(games ? "GAMES.LST" : "codes.txt", content);
+    double lineBytes = 0;
+    {
+        // The generated text is gone before the program starts, so that only QEL's own
+        // memory counts.
+        const QByteArray content = games ? gamesList(lines) : codesList(lines);
+        window.fixture.app.write(games ? "GAMES.LST" : "codes.txt", content);
+        lineBytes = averageLineBytes(content, lines);
+    }
     window.show();
     window.fixture.frontend().loadSettings();
     window.fixture.window().SSTab1()->setCurrentWidget(window.fixture.window().games());
     QApplication::processEvents();
-    std::printf("peak %ld kB, line %.1f bytes\n", peakMemoryKb(), averageLineBytes(content, lines));
+    std::printf("peak %ld kB, line %.1f bytes\n", peakMemoryKb(), lineBytes);
     return 0;
 }
 

@@ -76,6 +76,30 @@ TEST_F(CollectionPanelTest, LoadShowsEveryLineSortedAndTicksTheOwnedOnes)
                                     "[x] Tetris"}));
 }
 
+TEST_F(CollectionPanelTest, KeysMoveTheSelectionAndTickTheSelectedGame)
+{
+    app.write("GAMES.LST", "Tetris\r\n* Zelda\r\nAlleyway\r\n");
+    click(tab.LoadInv());
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    QListView* view = tab.List1();
+    view->setFocus();
+    view->setCurrentIndex(list().index(0));
+
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->currentIndex().data().toString(), "Alleyway");
+    QTest::keyClick(view, Qt::Key_Space);
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(view->currentIndex().data().toString(), "* Zelda");
+    QTest::keyClick(view, Qt::Key_Space);
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(view->currentIndex().data().toString(), "Tetris");
+
+    EXPECT_EQ(shown(), QStringList({"[ ] * Zelda", "[x] Alleyway", "[ ] Tetris"}));
+    EXPECT_EQ(view->selectionModel()->selectedIndexes().size(), 1);
+    EXPECT_EQ(view->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
 TEST_F(CollectionPanelTest, LoadWithoutAListEmptiesTheChecklistQuietly)
 {
     app.write("GAMES.LST", "Tetris\r\n");
