@@ -67,4 +67,19 @@ QList<CollectionItem> ChecklistModel::items() const
     return items;
 }
 
+QByteArray ChecklistModel::composedList() const
+{
+    QByteArray out;
+    out.reserve(m_lines.table.byteSize() + 2 * rowCount());
+    for (int row = 0; row < rowCount(); ++row) {
+        const QByteArrayView bytes = line(row);
+        if (collection::isOwnedLine(bytes) == isChecked(row))
+            out += bytes;
+        else
+            out += collection::lineForUpdate(bytes, isChecked(row));
+        out += "\r\n";
+    }
+    return out;
+}
+
 } // namespace qel

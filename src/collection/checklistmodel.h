@@ -34,6 +34,9 @@ public:
     bool isChecked(int row) const { return m_checked[size_t(row)] != 0; }
     // The items from the first row to the last, with their ticks.
     QList<CollectionItem> items() const;
+    // The new games list Update writes (collection::composeGamesList of items()), composed
+    // straight from the lines: a line whose tick did not change is copied as it is.
+    QByteArray composedList() const;
 
 private:
     GamesList::Lines m_lines;

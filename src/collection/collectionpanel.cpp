@@ -48,7 +48,7 @@ void CollectionPanel::LoadCollection()
 
 void CollectionPanel::Update()
 {
-    const GamesList::UpdateResult result = m_games.update(m_tab.checklist()->items());
+    const GamesList::UpdateResult result = m_games.replaceWith(m_tab.checklist()->composedList());
     if (!result.message.isEmpty())
         m_messages.show(result.message, result.style, result.title);
     Refresh();

@@ -199,9 +199,14 @@ GamesList::Lines GamesList::loadLines() const
 
 GamesList::UpdateResult GamesList::update(const QList<CollectionItem>& items) const
 {
+    return replaceWith(collection::composeGamesList(items));
+}
+
+GamesList::UpdateResult GamesList::replaceWith(const QByteArray& composed) const
+{
     const QString newPath = fs::resolveForWrite(joinPath(m_appFolder, NewName));
     QString error;
-    if (!writeSynced(newPath, collection::composeGamesList(items), &error))
+    if (!writeSynced(newPath, composed, &error))
         return failure(QStringLiteral("Could not write %1: %2").arg(newPath, error));
 
     const QString listPath = existingPath();

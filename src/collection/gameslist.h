@@ -57,6 +57,8 @@ public:
     // disk) and, when GAMES.LST exists, renames GAMES.NEW over it in one step,
     // so that a failure at any point leaves a complete list behind.
     UpdateResult update(const QList<CollectionItem>& items) const;
+    // The same for a new list already composed (collection::composeGamesList).
+    UpdateResult replaceWith(const QByteArray& composed) const;
 
     // The text Edit shows when there is no GAMES.LST.
     QString notFoundMessage() const;

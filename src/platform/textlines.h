@@ -42,6 +42,8 @@ public:
 
     qsizetype size() const { return qsizetype(m_lines.size()); }
     bool isEmpty() const { return m_lines.empty(); }
+    // The size of the bytes the lines were taken from.
+    qsizetype byteSize() const { return m_content.size(); }
     QByteArrayView line(qsizetype index) const
     {
         const Span& span = m_lines[size_t(index)];

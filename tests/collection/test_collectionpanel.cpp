@@ -165,6 +165,18 @@ TEST_F(CollectionPanelTest, UnchangedLinesGoBackByteForByteWhateverTheirEncoding
     EXPECT_EQ(written.size(), latin1.size() + broken.size() + 2 + 4);
 }
 
+TEST_F(CollectionPanelTest, TheComposedListIsTheItemsComposedLineByLine)
+{
+    app.write("GAMES.LST", "Tetris\r\n* Zelda\r\n*Mario\r\n*\r\n\r\nPok\xe9mon\r\n* \xff\xfe Tennis\r\nQix");
+    click(tab.LoadInv());
+    for (const char* game : {"Tetris", "* Zelda", "*", ""})
+        tick(QString::fromLatin1(game), QByteArray(game) == "Tetris" || QByteArray(game).isEmpty());
+    tick(QString::fromLocal8Bit("Pok\xe9mon"), true);
+
+    EXPECT_EQ(list().composedList(), collection::composeGamesList(list().items()));
+    EXPECT_EQ(list().composedList().count("\r\n"), 8);
+}
+
 TEST_F(CollectionPanelTest, UpdateWithoutAListKeepsTheNewFileAndSaysNothing)
 {
     app.write("GAMES.LST", "Tetris\r\n");
