@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <exception>
 
@@ -16,19 +17,26 @@ namespace {
 
 int g_running = 0;
 
+// Work that ends sooner shows no busy cursor: a cursor flashing at every click would only
+// distract.
+constexpr int kBusyCursorDelayMs = 100;
+
 bool onMainThreadNow()
 {
     const QCoreApplication* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
 }
 
-// The busy cursor, for as long as it lives; nothing without a window system.
+// The busy cursor, from show() for as long as it lives; nothing without a window system.
 class BusyCursor {
 public:
-    BusyCursor() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    BusyCursor() = default;
+    void show()
     {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        if (m_shown || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return;
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        m_shown = true;
     }
     ~BusyCursor()
     {
@@ -39,7 +47,7 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 
 private:
-    bool m_shown;
+    bool m_shown = false;
 };
 
 } // namespace
@@ -54,6 +62,10 @@ void LongWork::run(const std::function<void()>& work)
     // Held back like the wait for a child: the tray icon ignores clicks meanwhile.
     ChildWait held;
     BusyCursor busy;
+    QTimer busyLater;
+    busyLater.setSingleShot(true);
+    QObject::connect(&busyLater, &QTimer::timeout, [&busy] { busy.show(); });
+    busyLater.start(kBusyCursorDelayMs);
     ++g_running;
     std::exception_ptr failure;
     QThread* worker = QThread::create([&work, &failure] {

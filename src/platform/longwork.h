@@ -14,7 +14,8 @@ namespace qel {
 // Work that can take long (a big folder, archive or list) runs on a worker thread while the
 // main thread keeps the window painting and answering the window manager. User input stays
 // queued until the work has ended, as if the program were blocked, and a busy cursor shows
-// meanwhile; the tray icon ignores clicks as during the wait for a child. The caller gets
+// once the work has taken a moment; the tray icon ignores clicks as during the wait for a
+// child. The caller gets
 // control back only when the work is done, so the order of steps is that of a plain call.
 //
 // The work must not touch widgets: anything it asks the user goes through onMainThread().

@@ -14,7 +14,6 @@
 #include "support/tempfolder.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -337,15 +336,12 @@ TEST_F(ArchiveButtons, UnpackingManyMembersKeepsTheWindowTurningAndThenShowsThem
     browse(roms.path(), kZipFilter, QStringLiteral("Many.zip"));
     bool delivered = false;
     bool duringTheWork = false;
-    bool busyCursor = false;
     qsizetype filesThen = -1;
     QMetaObject::invokeMethod(
         qApp,
         [&] {
             delivered = true;
             duringTheWork = LongWork::isRunning();
-            const QCursor* cursor = QGuiApplication::overrideCursor();
-            busyCursor = cursor && cursor->shape() == Qt::BusyCursor;
             filesThen = folderEntries(roms.path()).size();
         },
         Qt::QueuedConnection);
@@ -354,7 +350,6 @@ TEST_F(ArchiveButtons, UnpackingManyMembersKeepsTheWindowTurningAndThenShowsThem
 
     EXPECT_TRUE(delivered);
     EXPECT_TRUE(duringTheWork);
-    EXPECT_TRUE(busyCursor);
     EXPECT_LT(filesThen, kMembers + 1) << "the event ran only after the archive was unpacked";
     EXPECT_TRUE(fixture.messages.shown().isEmpty());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

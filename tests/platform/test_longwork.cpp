@@ -66,13 +66,13 @@ TEST(LongWork, TheWindowKeepsPaintingWhileTheWorkRunsElsewhere)
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     std::atomic<int> ticks{0};
-    bool busyDuringWork = false;
+    std::atomic<bool> busyDuringWork{false};
     bool heldDuringWork = false;
     QTimer timer;
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++ticks;
-        busyDuringWork = busyCursorShown();
+        busyDuringWork = busyDuringWork || busyCursorShown();
         heldDuringWork = ProcessRunner::isWaiting() && LongWork::isRunning();
     });
     timer.start();
@@ -89,6 +89,8 @@ TEST(LongWork, TheWindowKeepsPaintingWhileTheWorkRunsElsewhere)
             return 0;
         });
         painted = workWaitsFor([&] { return widget.paints > before; });
+        // Work that takes a while shows the busy cursor.
+        workWaitsFor([&] { return busyDuringWork.load(); });
     });
 
     EXPECT_NE(workThread, QThread::currentThread());
