@@ -19,11 +19,13 @@ const QString ErrorTitle = QStringLiteral("QEL (Error)");
 
 QString LoadCollection(ChecklistModel& list, const GamesList& games)
 {
-    list.clear();
-    // A long list is read and sorted while the window keeps painting.
+    // A long list is read and sorted while the window keeps painting, and keeps showing the
+    // list as it was until then.
     GamesList::Lines loaded = LongWork::result([&games] { return games.loadLines(); });
-    if (!loaded.error.isEmpty())
+    if (!loaded.error.isEmpty()) {
+        list.clear();
         return loaded.error;
+    }
     list.setLines(std::move(loaded));
     return QString();
 }
