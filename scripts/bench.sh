@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds QEL and its benchmarks (Release) and runs every benchmark, then prints one table of the
-# figures, each a ratio against a baseline measured in the same run, with the aim for it.
+# figures, each a ratio against a baseline measured in the same run, with the aim for it. Two kinds
+# of figure are absolute by nature and say so in their unit: the longest time the event loop went
+# without running (ms, measured by a main-thread timer in the same process), and the peak memory
+# added per line of a 1,000,000-line list (bytes, against the same program with an empty list).
 # The build goes to ./build-release (or $QEL_BENCH_BUILD_DIR); each benchmark's full output is kept
 # in its folder under bench-output/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${QEL_BENCH_BUILD_DIR:-build-release}"
-BENCHMARKS=(bench_launch bench_settingsload bench_browser bench_collection bench_archive bench_startup)
+BENCHMARKS=(bench_launch bench_settingsload bench_browser bench_collection bench_archive bench_startup bench_stall)
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQEL_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$BUILD_DIR" -j2 --target QEL bareqtwindow "${BENCHMARKS[@]}" >&2
@@ -47,29 +50,55 @@ rows = [
     ("Launch overhead: Launcher::runGame / QProcess start + wait of the same child",
      ratio("bench_launch", r"BM_LauncherRunGame / BM_QProcessAndWait"), 1.0),
     ("Settings load, large world / reading the same files",
-     ratio("bench_settingsload", r"BM_LoadSettings / BM_ReadFilesOnly"), 3.0),
+     ratio("bench_settingsload", r"BM_LoadSettings / BM_ReadFilesOnly"), 2.0),
     ("Listing 50,000 files (shown, painted) / bare directory read",
-     ratio("bench_browser", r"BM_FillFileList / BM_BareDirectoryRead"), 2.0),
+     ratio("bench_browser", r"BM_FillFileList / BM_BareDirectoryRead"), 1.4),
     ("Collection update, 10,000 lines / read + synced write + rename of the same bytes",
      ratio("bench_collection", r"read, synced write and rename of the same bytes"), 2.0),
     ("ZIP pack time / Info-ZIP zip (worst of 4 and 8 MB)", worst("packing", "time_ratio"), 1.2),
     ("ZIP pack size / Info-ZIP zip (worst of 4 and 8 MB)", worst("packing", "size_ratio"), 1.01),
     ("ZIP unpack time / Info-ZIP unzip (worst of 4 and 8 MB)", worst("unpacking", "time_ratio"), 1.2),
     ("Start-up to a usable window / bare Qt window",
-     ratio("bench_startup", r"BM_QelWindowShown / BM_BareWindowShown"), 3.0),
+     ratio("bench_startup", r"BM_QelWindowShown / BM_BareWindowShown"), 1.8),
     ("Start-up to a usable window on the 50,000-file folder / bare Qt window",
-     ratio("bench_startup", r"BM_QelWindowShownBigFolder / BM_BareWindowShown"), 6.0),
+     ratio("bench_startup", r"BM_QelWindowShownBigFolder / BM_BareWindowShown"), 2.5),
     ("Peak memory (VmHWM), idle QEL on the 50,000-file folder / bare Qt window",
-     ratio("bench_startup", r"peak memory QEL with the 50,000-file folder / bare Qt window"), 2.0),
+     ratio("bench_startup", r"peak memory QEL with the 50,000-file folder / bare Qt window"), 1.5),
 ]
 
+rows = [(figure, value, aim, "x") for figure, value, aim in rows]
+
+def stall(operation):
+    m = re.search(r"longest event-loop stall, " + re.escape(operation) + r": ([0-9.]+) ms", text("bench_stall"))
+    return float(m.group(1)) if m else None
+
+for figure, operation in [
+        ("opening a 50,000-file folder", "opening a 50,000-file folder"),
+        ("loading a large world (100,000-line GAMES.LST and codes.txt)",
+         "loading a world with 100,000-line GAMES.LST and codes.txt"),
+        ("unpacking 100,000 small members", "unpacking 100,000 small members"),
+        ("packing a 64 MB ROM", "packing a 64 MB ROM"),
+        ("unpacking a 64 MB ROM", "unpacking a 64 MB ROM")]:
+    rows.append((f"Longest event-loop stall (main-thread timer), {figure}", stall(operation), 100.0, "ms"))
+
+for name in ["GAMES.LST", "codes.txt"]:
+    m = re.search(r"memory per line, " + re.escape(name) + r": ([0-9.]+) bytes for a ([0-9.]+)-byte line",
+                  text("bench_stall"))
+    value, aim = (float(m.group(1)), 3 * float(m.group(2)) + 64) if m else (None, 0.0)
+    rows.append((f"Memory per line of a 1,000,000-line {name} (peak, over an empty list; aim 3x line + 64)",
+                 value, aim, "B"))
+
+def amount(value, unit):
+    return f"{value:.2f}x" if unit == "x" else f"{value:.0f} {unit}"
+
 width = max(len(r[0]) for r in rows)
-print(f"| {'Figure'.ljust(width)} | Ratio  | Aim      | Met |")
-print(f"|{'-' * (width + 2)}|--------|----------|-----|")
-for figure, value, aim in rows:
-    shown = f"{value:.2f}x" if value is not None else "n/a"
+print(f"| {'Figure'.ljust(width)} | Value    | Aim         | Met |")
+print(f"|{'-' * (width + 2)}|----------|-------------|-----|")
+for figure, value, aim, unit in rows:
+    shown = amount(value, unit) if value is not None else "n/a"
     met = "-" if value is None else ("yes" if value <= aim else "NO")
-    print(f"| {figure.ljust(width)} | {shown:>6} | <= {aim:.2f}x | {met:<3} |")
+    print(f"| {figure.ljust(width)} | {shown:>8} | <= {amount(aim, unit):>8} | {met:<3} |")
 print()
 print("Each ratio is QEL's figure over a baseline measured in the same run; below 1 is better.")
+print("Stalls are in milliseconds and memory per line in bytes, both measured in the same run.")
 PY

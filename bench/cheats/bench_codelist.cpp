@@ -95,7 +95,7 @@ void BM_ReadCodeList(benchmark::State& state)
     app.write("codes.txt", codeList());
     for (auto _ : state) {
         const CodeList list = readCodeList(app.path());
-        if (list.entries.size() != LineCount) {
+        if (list.lines.size() != LineCount) {
             state.SkipWithError("wrong entry count");
             break;
         }
@@ -104,14 +104,14 @@ void BM_ReadCodeList(benchmark::State& state)
 }
 BENCHMARK(BM_ReadCodeList)->Unit(benchmark::kMillisecond);
 
-// What start-up does: read the list and add every entry to GGCombo.
+// What start-up does: read the list and show every entry in GGCombo.
 void BM_FillCodeCombo(benchmark::State& state)
 {
     test::TempFolder app;
     app.write("codes.txt", codeList());
     for (auto _ : state) {
         CheatsTab tab;
-        tab.GGCombo()->appendItems(readCodeList(app.path()).entries);
+        tab.showCodeList(readCodeList(app.path()).lines);
         if (tab.GGCombo()->count() != LineCount) {
             state.SkipWithError("wrong item count");
             break;
@@ -127,7 +127,7 @@ void BM_OpenCodeCombo(benchmark::State& state)
     test::TempFolder app;
     app.write("codes.txt", codeList());
     CheatsTab tab;
-    tab.GGCombo()->appendItems(readCodeList(app.path()).entries);
+    tab.showCodeList(readCodeList(app.path()).lines);
     tab.show();
     for (auto _ : state) {
         tab.GGCombo()->showPopup();

@@ -2,6 +2,7 @@
 // GAMES.NEW and the rename) against reading and writing the same bytes
 // directly, plainly and as durably as Update does. Prints the ratios after
 // the runs.
+#include "collection/checklistmodel.h"
 #include "collection/gameslist.h"
 
 #include "support/tempfolder.h"
@@ -117,8 +118,10 @@ void BM_LoadAndUpdate(benchmark::State& state)
     app.write("GAMES.LST", gamesList());
     const GamesList list(app.path());
     for (auto _ : state) {
-        const GamesList::LoadResult loaded = list.load();
-        const GamesList::UpdateResult result = list.update(loaded.items);
+        // As the Games tab does it: the checklist is loaded, then Update writes it back.
+        ChecklistModel checklist;
+        checklist.setLines(list.loadLines());
+        const GamesList::UpdateResult result = list.replaceWith(checklist.composedList());
         if (result.outcome != GamesList::UpdateResult::Outcome::Replaced) {
             state.SkipWithError("update failed");
             break;

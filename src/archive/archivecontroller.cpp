@@ -9,11 +9,10 @@
 #include "browser/romoptionstab.h"
 #include "platform/appfolder.h"
 #include "platform/filesystem.h"
+#include "platform/longwork.h"
 #include "platform/messagebox.h"
 #include "platform/processrunner.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QPushButton>
 
 namespace qel {
@@ -31,17 +30,18 @@ void ArchiveController::toZip()
     const QString name = m_tab.File1()->fileName();
     if (name.isEmpty())
         return;
-    // The window keeps painting while a large ROM is packed; user input waits,
-    // so no second request can start meanwhile.
-    packSelectedFile(m_tab.Dir1()->path(), name,
-                     [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    const QString folder = m_tab.Dir1()->path();
+    LongWork::run([&folder, &name] { packSelectedFile(folder, name); });
     refreshFiles();
 }
 
 void ArchiveController::fromZip()
 {
     const QString folder = m_tab.Dir1()->path();
-    unpackArchive(joinPath(folder, m_tab.File1()->fileName()), folder, *m_services.messages);
+    const QString archive = joinPath(folder, m_tab.File1()->fileName());
+    // The overwrite questions and the result are shown on the main thread, in order.
+    MainThreadMessageBox messages(*m_services.messages);
+    LongWork::run([&archive, &folder, &messages] { unpackArchive(archive, folder, messages); });
     refreshFiles();
 }
 

@@ -11,7 +11,8 @@ class RomOptionsTab;
 
 // The archive buttons of the ROM browser: packing the selected ROM into a ZIP
 // archive beside it, unpacking the selected archive into the current folder,
-// and renaming the folder's ROMs through the external lister RomTally.
+// and renaming the folder's ROMs through the external lister RomTally. Packing
+// and unpacking run as long work: the window keeps painting meanwhile.
 class ArchiveController : public QObject {
     Q_OBJECT
 public:

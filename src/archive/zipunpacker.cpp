@@ -3,6 +3,7 @@
 #include "platform/appfolder.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
+#include "platform/folderscan.h"
 #include "platform/messagebox.h"
 #include "platform/replacementfile.h"
 
@@ -195,8 +196,8 @@ MemberInfo classify(zip_t* archive, zip_uint64_t index, const QString& name)
 
 class Extraction {
 public:
-    Extraction(zip_t* archive, QString folder, const OverwriteQuestion& ask)
-        : m_archive(archive), m_folder(std::move(folder)), m_ask(ask), m_umask(currentUmask())
+    Extraction(zip_t* archive, const QString& folder, const OverwriteQuestion& ask)
+        : m_archive(archive), m_names(folder), m_ask(ask), m_umask(currentUmask())
     {
     }
 
@@ -210,7 +211,9 @@ private:
     void raise(int result) { m_result = std::max(m_result, result); }
 
     zip_t* m_archive;
-    QString m_folder;
+    // Read once: looking each member's name up in the folder anew would read a folder of
+    // 100,000 unpacked files 100,000 times.
+    folderscan::FolderNames m_names;
     const OverwriteQuestion& m_ask;
     mode_t m_umask;
     bool m_keepExisting = false;
@@ -260,10 +263,12 @@ bool Extraction::extractMember(zip_uint64_t index)
         return true;
     }
 
-    const QString target = fs::resolveForWrite(joinPath(m_folder, name));
+    const QString target = m_names.pathForWrite(name);
     if (!decideOverwrite(target))
         return true;
-    return writeMember(index, stat, target, info.permissions);
+    const bool goOn = writeMember(index, stat, target, info.permissions);
+    m_names.add(QFileInfo(target).fileName());
+    return goOn;
 }
 
 // True when the member is to be written to `target`.

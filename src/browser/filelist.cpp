@@ -1,7 +1,8 @@
 #include "browser/filelist.h"
 
-#include "platform/folderscan.h"
 #include "platform/filesystem.h"
+#include "platform/folderscan.h"
+#include "platform/longwork.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -71,7 +72,10 @@ bool FileList::reread()
     // of its name, which QFileInfo cannot take for a name that is not UTF-8.
     if (real.isEmpty())
         return false;
-    std::optional<QStringList> names = folderscan::matchingFiles(real, fs::splitPatterns(m_pattern));
+    const QStringList patterns = fs::splitPatterns(m_pattern);
+    // A folder of tens of thousands of ROMs is read and sorted while the window keeps painting.
+    std::optional<QStringList> names =
+        LongWork::result([&real, &patterns] { return folderscan::matchingFiles(real, patterns); });
     if (!names)
         return false;
     m_model->setNames(std::move(*names));

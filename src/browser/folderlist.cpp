@@ -3,6 +3,7 @@
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
 #include "platform/folderscan.h"
+#include "platform/longwork.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,6 +66,10 @@ void FolderList::refresh()
 
 void FolderList::rebuild()
 {
+    // The folder is read before the list empties, so that the window keeps showing the old
+    // list while a big folder is read.
+    const QString folder = m_path;
+    const QStringList children = LongWork::result([&folder] { return folderscan::subfolders(folder); });
     clear();
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
@@ -84,7 +89,6 @@ void FolderList::rebuild()
     }
     QListWidgetItem* current = item(count() - 1);
 
-    const QStringList children = folderscan::subfolders(m_path);
     for (const QString& child : children) {
         auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + child);
         item->setData(PathRole,

@@ -34,8 +34,12 @@ CheatsTab::CheatsTab(QWidget* parent) : QWidget(parent)
         grid->addWidget(m_ggDesc[i], i, 2);
     }
     m_ggCombo = named(new ComboBox("Select Game Genie Code"), "GGCombo", "Game Genie code list");
-    // The code list can hold many thousands of entries: rows of one height
-    // keep filling and opening the list from measuring every entry.
+    // The code list can hold many thousands of entries: they are shown through a model that
+    // holds the file's lines once, and rows of one height keep filling and opening the list
+    // from measuring every entry.
+    m_codeList = new CodeListModel(this);
+    m_ggCombo->setModel(m_codeList);
+    m_ggCombo->setText(QStringLiteral("Select Game Genie Code"));
     if (auto* list = qobject_cast<QListView*>(m_ggCombo->view()))
         list->setUniformItemSizes(true);
     grid->addWidget(m_cOption[CodeSlots], CodeSlots, 0);
@@ -54,6 +58,17 @@ CheatsTab::CheatsTab(QWidget* parent) : QWidget(parent)
     // The first code's check box is not in the frame; Tab still reaches it in its row.
     setTabOrder(m_doCheat, m_cOption[0]);
     setTabOrder(m_cOption[0], m_cheatCode[0]);
+}
+
+void CheatsTab::showCodeList(TextLineTable lines)
+{
+    if (lines.isEmpty())
+        return;
+    // A new list would select its first entry and replace the text.
+    const QString shown = m_ggCombo->text();
+    const QSignalBlocker block(m_ggCombo);
+    m_codeList->setLines(std::move(lines));
+    m_ggCombo->setText(shown);
 }
 
 void CheatsTab::placeFirstOption()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/controls.h"
+#include "cheats/codelistmodel.h"
 
 #include <QPushButton>
 #include <QWidget>
@@ -25,6 +26,9 @@ public:
     TextBox* CheatCode(int index) const { return m_cheatCode.at(index - 1); }
     TextBox* GGDesc(int index) const { return m_ggDesc.at(index - 1); }
     ComboBox* GGCombo() const { return m_ggCombo; }
+
+    // Fills GGCombo with the code list's entries, keeping the text it shows.
+    void showCodeList(TextLineTable lines);
     QPushButton* ResetCheat() const { return m_resetCheat; }
 
 protected:
@@ -39,6 +43,7 @@ private:
     std::array<TextBox*, CodeSlots> m_cheatCode{};
     std::array<TextBox*, CodeSlots> m_ggDesc{};
     ComboBox* m_ggCombo;
+    CodeListModel* m_codeList;
     QPushButton* m_resetCheat;
     QWidget* m_firstOptionSpot;
 };

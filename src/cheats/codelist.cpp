@@ -13,11 +13,25 @@ QString codeListMissingText()
     return QStringLiteral("CODES.TXT not found.");
 }
 
+QString codeListEntry(QByteArrayView line)
+{
+    return QString::fromLocal8Bit(line);
+}
+
 QStringList codeListEntries(QByteArrayView content)
 {
     QStringList entries;
-    forEachTextLine(content, [&entries](QByteArrayView line) { entries << QString::fromLocal8Bit(line); });
+    forEachTextLine(content, [&entries](QByteArrayView line) { entries << codeListEntry(line); });
     return entries;
+}
+
+QStringList CodeList::entries() const
+{
+    QStringList shown;
+    shown.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        shown << codeListEntry(lines.line(i));
+    return shown;
 }
 
 CodeList readCodeList(const QString& applicationFolder)
@@ -33,13 +47,13 @@ CodeList readCodeList(const QString& applicationFolder)
             QStringLiteral("The code list %1 cannot be read: %2").arg(file.fileName(), file.errorString());
         return list;
     }
-    const QByteArray content = file.readAll();
+    QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         list.error =
             QStringLiteral("The code list %1 cannot be read: %2").arg(file.fileName(), file.errorString());
         return list;
     }
-    list.entries = codeListEntries(content);
+    list.lines = TextLineTable(std::move(content));
     return list;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/textlines.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -11,9 +13,15 @@ namespace qel {
 
 struct CodeList {
     bool found = false;  // codes.txt exists in the application folder
-    QStringList entries; // one per line, unchanged and in file order
+    TextLineTable lines; // the file's lines as bytes, in file order
     QString error;       // set when the file exists but cannot be read
+
+    // The entries as shown, one per line, unchanged and in file order.
+    QStringList entries() const;
 };
+
+// The entry shown for one line of the code list.
+QString codeListEntry(QByteArrayView line);
 
 // The text GGCombo shows when there is no code list.
 QString codeListMissingText();

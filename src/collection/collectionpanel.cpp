@@ -1,10 +1,12 @@
 #include "collection/collectionpanel.h"
 
+#include "collection/checklistmodel.h"
 #include "collection/gamestab.h"
 #include "platform/desktopservices.h"
+#include "platform/longwork.h"
 #include "platform/messagebox.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 
 namespace qel {
@@ -21,57 +23,19 @@ QString unreadListMessage(const QString& path)
 
 }  // namespace
 
-CollectionListItem::CollectionListItem(const CollectionItem& item) : QListWidgetItem(item.text)
+QString LoadCollection(ChecklistModel& list, const GamesList& games)
 {
-    setData(CollectionLineRole, item.line);
-    setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
-}
-
-CollectionItem CollectionListItem::item() const
-{
-    return CollectionItem{data(CollectionLineRole).toByteArray(), text(), checkState() == Qt::Checked};
-}
-
-bool CollectionListItem::operator<(const QListWidgetItem& other) const
-{
-    // Ticks play no part in the order: compare text and line only.
-    const CollectionItem mine{data(CollectionLineRole).toByteArray(), text(), false};
-    const CollectionItem theirs{other.data(CollectionLineRole).toByteArray(), other.text(), false};
-    return collection::itemLess(mine, theirs);
-}
-
-QString LoadCollection(QListWidget& list, const GamesList& games)
-{
-    list.clear();
-    const GamesList::LoadResult loaded = games.load();
+    // A long list is read and sorted while the window keeps painting, and keeps showing the
+    // list as it was until then.
+    GamesList::Lines loaded = LongWork::result([&games] { return games.loadLines(); });
     // The empty list stands in for a file it does not show; Update must not write it over that file.
     list.setProperty(UnreadGamesListProperty, loaded.error.isEmpty() ? QString() : games.existingPath());
-    if (!loaded.error.isEmpty())
+    if (!loaded.error.isEmpty()) {
+        list.clear();
         return loaded.error;
-
-    // The items come in the list's order already: adding them with sorting
-    // off avoids a sorted insertion per item in a long list.
-    const bool sorting = list.isSortingEnabled();
-    list.setSortingEnabled(false);
-    list.setUpdatesEnabled(false);
-    for (const CollectionItem& item : loaded.items)
-        list.addItem(new CollectionListItem(item));
-    list.setSortingEnabled(sorting);
-    list.setUpdatesEnabled(true);
-    return QString();
-}
-
-QList<CollectionItem> collectionItems(const QListWidget& list)
-{
-    QList<CollectionItem> items;
-    items.reserve(list.count());
-    for (int row = 0; row < list.count(); ++row) {
-        const QListWidgetItem* entry = list.item(row);
-        items << CollectionItem{entry->data(CollectionLineRole).toByteArray(), entry->text(),
-                                entry->checkState() == Qt::Checked};
     }
-    return items;
+    list.setLines(std::move(loaded));
+    return QString();
 }
 
 CollectionPanel::CollectionPanel(GamesTab& tab, MessageBox& messages, DesktopServices& desktop,
@@ -86,7 +50,7 @@ CollectionPanel::CollectionPanel(GamesTab& tab, MessageBox& messages, DesktopSer
 
 void CollectionPanel::LoadCollection()
 {
-    const QString error = qel::LoadCollection(*m_tab.List1(), m_games);
+    const QString error = qel::LoadCollection(*m_tab.checklist(), m_games);
     // An empty list would look like an empty file: say why it is empty.
     if (!error.isEmpty())
         m_messages.show(error, MessageStyle::Critical, ErrorTitle);
@@ -94,12 +58,12 @@ void CollectionPanel::LoadCollection()
 
 void CollectionPanel::Update()
 {
-    const QString unread = m_tab.List1()->property(UnreadGamesListProperty).toString();
+    const QString unread = m_tab.checklist()->property(UnreadGamesListProperty).toString();
     if (!unread.isEmpty()) {
         m_messages.show(unreadListMessage(unread), MessageStyle::Critical, ErrorTitle);
         return;
     }
-    const GamesList::UpdateResult result = m_games.update(collectionItems(*m_tab.List1()));
+    const GamesList::UpdateResult result = m_games.replaceWith(m_tab.checklist()->composedList());
     if (!result.message.isEmpty())
         m_messages.show(result.message, result.style, result.title);
     Refresh();

@@ -4,42 +4,24 @@
 #include "collection/gameslist.h"
 
 #include <QList>
-#include <QListWidgetItem>
 #include <QObject>
 #include <QString>
 
-class QListWidget;
-
 namespace qel {
 
+class ChecklistModel;
 class DesktopServices;
 class GamesTab;
 class MessageBox;
 
-// The item role that holds a checklist item's line as read from GAMES.LST, so
-// that Update writes an unchanged line back byte for byte.
-inline constexpr int CollectionLineRole = Qt::UserRole;
-
-// A checklist item, sorted the way the games list is ordered.
-class CollectionListItem : public QListWidgetItem {
-public:
-    explicit CollectionListItem(const CollectionItem& item);
-    CollectionItem item() const;
-    bool operator<(const QListWidgetItem& other) const override;
-};
-
-// The list's property that holds the path of a GAMES.LST that exists but
-// could not be read at the last load: the list shown is not that file's.
+// The checklist model's property that holds the path of a GAMES.LST that exists but could not
+// be read at the last load: the list shown is not that file's.
 inline constexpr char UnreadGamesListProperty[] = "unreadGamesList";
 
-// LoadCollection: empties the list and fills it from the games list, ticking
-// the owned games. Returns the reason when GAMES.LST exists but cannot be
-// read (the list then stays empty, marked as standing in for that file),
-// otherwise an empty text.
-QString LoadCollection(QListWidget& list, const GamesList& games);
-
-// The list's items from the first to the last, with their ticks.
-QList<CollectionItem> collectionItems(const QListWidget& list);
+// LoadCollection: empties the checklist and fills it from the games list, ticking the owned
+// games. Returns the reason when GAMES.LST exists but cannot be read (the list then stays
+// empty, marked as standing in for that file), otherwise an empty text.
+QString LoadCollection(ChecklistModel& list, const GamesList& games);
 
 // The handlers of the "Games" tab: Load, Update, Edit and Refresh. Sort does
 // nothing and Print stays disabled.

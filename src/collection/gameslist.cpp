@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <cerrno>
@@ -47,31 +48,69 @@ QString foldedKey(const QString& text)
     return key;
 }
 
-// The checklist's order (collection::itemLess) for a whole list, with each text folded once.
-QList<CollectionItem> sortedByFoldedText(QList<CollectionItem> items)
+bool isAsciiLine(QByteArrayView line)
 {
-    struct Keyed {
-        QString folded;
-        qsizetype index;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i)
-        keyed.push_back({foldedKey(items[i].text), i});
-    const auto less = [&items](const Keyed& a, const Keyed& b) {
-        if (a.folded != b.folded)
-            return a.folded < b.folded;
-        return collection::itemLess(items[a.index], items[b.index]);
+    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c;
+}
+
+// The checklist's order for ASCII lines, by far the usual case, straight from the bytes: their
+// folded key is the line in lower case, and the exact text is the line itself.
+bool asciiLineLess(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char x = asciiLower(a[i]);
+        const char y = asciiLower(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a.compare(b) < 0;
+}
+
+// The rows of the checklist, each naming its line, in the order of collection::itemLess with
+// each text folded once, and without an item per line: only lines that are not plain ASCII
+// are decoded, once each.
+std::vector<quint32> checklistOrder(const TextLineTable& table)
+{
+    std::vector<quint32> order(size_t(table.size()));
+    std::vector<char> ascii(order.size());
+    QHash<quint32, std::pair<QString, CollectionItem>> decoded; // folded key and item
+    for (quint32 i = 0; i < quint32(order.size()); ++i) {
+        order[i] = i;
+        ascii[i] = isAsciiLine(table.line(i));
+        if (!ascii[i]) {
+            CollectionItem item = collection::makeItem(table.line(i).toByteArray());
+            QString key = foldedKey(item.text);
+            decoded.insert(i, {std::move(key), std::move(item)});
+        }
+    }
+    const auto less = [&](quint32 a, quint32 b) {
+        if (ascii[a] && ascii[b])
+            return asciiLineLess(table.line(a), table.line(b));
+        const auto keyed = [&](quint32 i) {
+            if (!ascii[i])
+                return decoded.value(i);
+            CollectionItem item = collection::makeItem(table.line(i).toByteArray());
+            QString key = foldedKey(item.text);
+            return std::pair<QString, CollectionItem>{std::move(key), std::move(item)};
+        };
+        const auto x = keyed(a);
+        const auto y = keyed(b);
+        if (x.first != y.first)
+            return x.first < y.first;
+        return collection::itemLess(x.second, y.second);
     };
     // A list that QEL wrote itself is in this order already.
-    if (std::is_sorted(keyed.begin(), keyed.end(), less))
-        return items;
-    std::stable_sort(keyed.begin(), keyed.end(), less);
-    QList<CollectionItem> sorted;
-    sorted.reserve(items.size());
-    for (const Keyed& k : keyed)
-        sorted << std::move(items[k.index]);
-    return sorted;
+    if (!std::is_sorted(order.begin(), order.end(), less))
+        std::stable_sort(order.begin(), order.end(), less);
+    return order;
 }
 
 GamesList::UpdateResult failure(const QString& text)
@@ -129,7 +168,18 @@ QString GamesList::existingPath() const
 
 GamesList::LoadResult GamesList::load() const
 {
+    const Lines lines = loadLines();
     LoadResult result;
+    result.error = lines.error;
+    result.items.reserve(qsizetype(lines.order.size()));
+    for (const quint32 line : lines.order)
+        result.items << collection::makeItem(lines.table.line(line).toByteArray());
+    return result;
+}
+
+GamesList::Lines GamesList::loadLines() const
+{
+    Lines result;
     const QString path = existingPath();
     if (path.isEmpty())
         return result;
@@ -138,25 +188,26 @@ GamesList::LoadResult GamesList::load() const
         result.error = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
         return result;
     }
-    const QByteArray content = file.readAll();
+    QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         result.error = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
         return result;
     }
-    const QList<QByteArray> lines = collection::splitLines(content);
-    result.items.reserve(lines.size());
-    for (const QByteArray& line : lines)
-        result.items << collection::makeItem(line);
-    result.items = sortedByFoldedText(std::move(result.items));
+    result.table = TextLineTable(std::move(content));
+    result.order = checklistOrder(result.table);
     return result;
 }
 
 GamesList::UpdateResult GamesList::update(const QList<CollectionItem>& items) const
 {
+    return replaceWith(collection::composeGamesList(items));
+}
+
+GamesList::UpdateResult GamesList::replaceWith(const QByteArray& composed) const
+{
     const QString newPath = fs::resolveForWrite(joinPath(m_appFolder, NewName));
-    const QByteArray content = collection::composeGamesList(items);
     QString error;
-    if (!writeSynced(newPath, content, &error))
+    if (!writeSynced(newPath, composed, &error))
         return failure(QStringLiteral("Could not write %1: %2").arg(newPath, error));
 
     const QString listPath = existingPath();
@@ -165,7 +216,7 @@ GamesList::UpdateResult GamesList::update(const QList<CollectionItem>& items) co
 
     // A GAMES.LST that links to a list kept elsewhere stays a link.
     if (QFileInfo(listPath).isSymLink())
-        return replaceLinkedList(listPath, newPath, content);
+        return replaceLinkedList(listPath, newPath, composed);
 
     // rename() replaces the old list in one step: there is never a moment
     // without a GAMES.LST, and on failure the old one stays as it was.

@@ -2,8 +2,12 @@
 
 #include "collection/collectionrules.h"
 
+#include "platform/textlines.h"
+
 #include <QList>
 #include <QString>
+
+#include <vector>
 
 namespace qel {
 
@@ -14,6 +18,13 @@ public:
     struct LoadResult {
         QList<CollectionItem> items; // in the checklist's order
         QString error;               // set when the file exists but cannot be read
+    };
+
+    // The lines of GAMES.LST held once, as read, in the checklist's order.
+    struct Lines {
+        TextLineTable table;
+        std::vector<quint32> order; // the line shown in each row
+        QString error;              // set when the file exists but cannot be read
     };
 
     struct UpdateResult {
@@ -39,12 +50,16 @@ public:
     // LoadCollection: the file's lines as checklist items, sorted; no items
     // and no error when there is no file.
     LoadResult load() const;
+    // The same lines without a copy of each: for lists of a million games.
+    Lines loadLines() const;
 
     // Update: writes the items' lines to GAMES.NEW (CR LF line ends, synced to
     // disk) and, when GAMES.LST exists, renames GAMES.NEW over it in one step,
     // so that a failure at any point leaves a complete list behind. A GAMES.LST
     // that is a symbolic link stays one: the list it names is replaced.
     UpdateResult update(const QList<CollectionItem>& items) const;
+    // The same for a new list already composed (collection::composeGamesList).
+    UpdateResult replaceWith(const QByteArray& composed) const;
 
     // The text Edit shows when there is no GAMES.LST.
     QString notFoundMessage() const;

@@ -1,5 +1,7 @@
 #include "collection/gamestab.h"
 
+#include "collection/checklistmodel.h"
+
 #include <QGridLayout>
 #include <QVBoxLayout>
 
@@ -9,9 +11,14 @@ GamesTab::GamesTab(QWidget* parent) : QWidget(parent)
 {
     m_frame8 = named(new Frame(tr("Place a checkmark next to each game in your collection. Select Update to save.")),
                      "Frame8");
-    m_list1 = named(new QListWidget, "List1", "Games in the collection");
-    m_list1->setSortingEnabled(true);
+    m_list1 = named(new QListView, "List1", "Games in the collection");
+    // A list of many thousand games: its lines are held once by the model, and rows of one
+    // height spare measuring each of them.
+    m_checklist = new ChecklistModel(this);
+    m_list1->setModel(m_checklist);
     m_list1->setUniformItemSizes(true);
+    m_list1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_loadInv = named(new QPushButton("Loa&d"), "LoadInv", "Load");
     m_saveInv = named(new QPushButton("&Update"), "SaveInv", "Update");
     m_editInv = named(new QPushButton("&Edit"), "EditInv", "Edit");

@@ -2,11 +2,13 @@
 
 #include "app/controls.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QWidget>
 
 namespace qel {
+
+class ChecklistModel;
 
 // Tab "Games": the checklist of owned games and its buttons.
 class GamesTab : public QWidget {
@@ -15,8 +17,9 @@ public:
     explicit GamesTab(QWidget* parent = nullptr);
 
     Frame* Frame8() const { return m_frame8; }
-    // Sorted, with a check box per item.
-    QListWidget* List1() const { return m_list1; }
+    // Sorted, with a check box per item, shown through `checklist()`.
+    QListView* List1() const { return m_list1; }
+    ChecklistModel* checklist() const { return m_checklist; }
     QPushButton* LoadInv() const { return m_loadInv; }
     QPushButton* SaveInv() const { return m_saveInv; }
     QPushButton* EditInv() const { return m_editInv; }
@@ -26,7 +29,8 @@ public:
 
 private:
     Frame* m_frame8;
-    QListWidget* m_list1;
+    QListView* m_list1;
+    ChecklistModel* m_checklist;
     QPushButton* m_loadInv;
     QPushButton* m_saveInv;
     QPushButton* m_editInv;

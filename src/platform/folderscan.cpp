@@ -212,4 +212,36 @@ QStringList findFiles(const QString& folder, const QStringList& names)
     return found;
 }
 
+FolderNames::FolderNames(const QString& folder)
+    : m_prefix(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'))
+{
+    forEachEntry(folder, [this](DIR*, const dirent* entry) { add(QFile::decodeName(entry->d_name)); });
+}
+
+QString FolderNames::key(const QString& name)
+{
+    if (!isAsciiText(name))
+        return name.toCaseFolded();
+    QString folded = name;
+    for (QChar& c : folded)
+        c = QChar(asciiLower(char(c.unicode())));
+    return folded;
+}
+
+void FolderNames::add(const QString& name)
+{
+    m_exact.insert(name);
+    const QString folded = key(name);
+    if (!m_folded.contains(folded))
+        m_folded.insert(folded, name);
+}
+
+QString FolderNames::pathForWrite(const QString& name) const
+{
+    if (m_exact.contains(name))
+        return m_prefix + name;
+    const auto found = m_folded.constFind(key(name));
+    return m_prefix + (found == m_folded.cend() ? name : *found);
+}
+
 } // namespace qel::folderscan

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -22,5 +24,25 @@ QStringList subfolders(const QString& folder);
 // without regard to case (an exact spelling first), or an empty text when
 // there is none. The folder is read at most once, however many names.
 QStringList findFiles(const QString& folder, const QStringList& names);
+
+// The entries of one folder, read once, for writing many files into it: each name is looked up
+// as fs::resolveForWrite looks it up (the exact spelling first, then any entry of another
+// case), without reading the folder again per name. Names the caller creates are added.
+class FolderNames {
+public:
+    // `folder` is an existing folder's real path.
+    explicit FolderNames(const QString& folder);
+
+    // The path of the entry `name` stands for, or the path `name` would be created under.
+    QString pathForWrite(const QString& name) const;
+    void add(const QString& name);
+
+private:
+    static QString key(const QString& name);
+
+    QString m_prefix;
+    QSet<QString> m_exact;
+    QHash<QString, QString> m_folded; // the first entry of each case-folded name
+};
 
 } // namespace qel::folderscan

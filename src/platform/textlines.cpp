@@ -9,4 +9,13 @@ QList<QByteArray> splitTextLines(QByteArrayView content)
     return lines;
 }
 
+TextLineTable::TextLineTable(QByteArray content) : m_content(std::move(content))
+{
+    const char* begin = m_content.constData();
+    forEachTextLine(m_content, [this, begin](QByteArrayView line) {
+        m_lines.push_back(Span{line.data() - begin, line.size()});
+    });
+    m_lines.shrink_to_fit();
+}
+
 }  // namespace qel

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <vector>
+
 namespace qel {
 
 // Calls `visit(line)` for each line of the bytes of a text file the user keeps.
@@ -29,5 +31,32 @@ template <typename Visit> void forEachTextLine(QByteArrayView content, Visit vis
 
 // The lines of forEachTextLine, each as bytes of its own.
 QList<QByteArray> splitTextLines(QByteArrayView content);
+
+// The lines of a text file's bytes, held once: the bytes as read, and where each line of
+// forEachTextLine starts and how long it is. A list of a million lines costs little more
+// than its file.
+class TextLineTable {
+public:
+    TextLineTable() = default;
+    explicit TextLineTable(QByteArray content);
+
+    qsizetype size() const { return qsizetype(m_lines.size()); }
+    bool isEmpty() const { return m_lines.empty(); }
+    // The size of the bytes the lines were taken from.
+    qsizetype byteSize() const { return m_content.size(); }
+    QByteArrayView line(qsizetype index) const
+    {
+        const Span& span = m_lines[size_t(index)];
+        return QByteArrayView(m_content).sliced(span.start, span.length);
+    }
+
+private:
+    struct Span {
+        qsizetype start;
+        qsizetype length;
+    };
+    QByteArray m_content;
+    std::vector<Span> m_lines;
+};
 
 }  // namespace qel

@@ -15,6 +15,7 @@
 #include "favorites/slotsection.h"
 #include "platform/appfolder.h"
 #include "platform/filesystem.h"
+#include "platform/longwork.h"
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
 #include "settings/kivuoptionstab.h"
@@ -256,13 +257,13 @@ void SettingsPersistence::fillLists(const QString& emulatorFolder)
         m_window.manuals()->ManBox()->appendItems(manuals);
 
     ComboBox* codes = m_window.cheats()->GGCombo();
-    const CodeList list = readCodeList(app);
+    CodeList list = LongWork::result([&app] { return readCodeList(app); });
     if (!list.found)
         codes->setText(codeListMissingText());
     else if (!list.error.isEmpty())
         m_problems << SettingsProblem{QString(), QString(), StartupError::PathFileAccess, list.error};
     else
-        codes->appendItems(list.entries);
+        m_window.cheats()->showCodeList(std::move(list.lines));
 }
 
 void SettingsPersistence::restoreSlots()
@@ -284,7 +285,7 @@ void SettingsPersistence::restoreCollection()
     const GamesList games(m_services.applicationFolder);
     if (games.existingPath().isEmpty())
         return;
-    const QString error = LoadCollection(*m_window.games()->List1(), games);
+    const QString error = LoadCollection(*m_window.games()->checklist(), games);
     if (!error.isEmpty())
         m_problems << SettingsProblem{QString(), QString(), StartupError::PathFileAccess, error};
 }

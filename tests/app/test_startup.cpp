@@ -451,7 +451,7 @@ TEST(ApplicationFolder, ARelativeQelHomeStillFindsTheGamesListAfterALaunchMovesT
 
     frontend.collection().LoadCollection();
     EXPECT_TRUE(fixture.messages.shown().isEmpty());
-    EXPECT_EQ(frontend.window().games()->List1()->count(), 2);
+    EXPECT_EQ(frontend.window().games()->List1()->model()->rowCount(), 2);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
 #include "browser/romoptionstab.h"
+#include "platform/longwork.h"
 #include "platform/messagebox.h"
 #include "platform/processrunner.h"
 
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -322,6 +324,38 @@ TEST_F(Unpacking, AFailureIsShownAsItsNumber)
         EXPECT_EQ(messageTitle(box.title), QStringLiteral("QEL"));
         EXPECT_EQ(folderEntries(roms.path()), QStringList({"A.gb", "B.gb", "Broken.zip", "Games.zip"}));
     }
+}
+
+TEST_F(ArchiveButtons, UnpackingManyMembersKeepsTheWindowTurningAndThenShowsThemAll)
+{
+    constexpr int kMembers = 300;
+    QList<RawEntry> entries;
+    for (int i = 0; i < kMembers; ++i)
+        entries << RawEntry(QByteArray("Game") + QByteArray::number(i) + ".gb", QByteArray::number(i));
+    roms.write(QStringLiteral("Many.zip"), rawZip(entries));
+    browse(roms.path(), kZipFilter, QStringLiteral("Many.zip"));
+    bool delivered = false;
+    bool duringTheWork = false;
+    qsizetype filesThen = -1;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            delivered = true;
+            duringTheWork = LongWork::isRunning();
+            filesThen = folderEntries(roms.path()).size();
+        },
+        Qt::QueuedConnection);
+
+    tab->FromZip()->click();
+
+    EXPECT_TRUE(delivered);
+    EXPECT_TRUE(duringTheWork);
+    EXPECT_LT(filesThen, kMembers + 1) << "the event ran only after the archive was unpacked";
+    EXPECT_TRUE(fixture.messages.shown().isEmpty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    tab->Ext(kAllFilter)->setValue(true);
+    EXPECT_EQ(tab->File1()->count(), kMembers + 1);
+    EXPECT_EQ(roms.read(QStringLiteral("Game299.gb")), QByteArray("299"));
 }
 
 // --- Rename (RomTally) -----------------------------------------------------------------------

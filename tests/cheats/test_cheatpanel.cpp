@@ -3,6 +3,7 @@
 #include "support/frontendfixture.h"
 
 #include <QListView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,25 @@ TEST_F(CheatPanelTest, CodeChosenFromTheLoadedListIsLaunched)
     list->setCurrentIndex(2); // the user picks the third entry
     EXPECT_EQ(list->text(), "Zelda,ZZZ-999,Hearts");
     EXPECT_EQ(launchHead(), withoutCheats + "-cheat ZZZ-999 ");
+}
+
+TEST_F(CheatPanelTest, KeysWalkTheLoadedListEntryByEntry)
+{
+    fixture.app.write("codes.txt", "Alleyway,AAA-BBB,x\nTetris,00A-17B,y\r\n\r\nZelda,ZZZ-999,z\n");
+    fixture.frontend().loadSettings();
+    ComboBox* list = tab().GGCombo();
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->text(), "Select Game Genie Code");
+    setTick(tab().DoCheat(), true);
+    list->setCurrentIndex(0);
+
+    QStringList walked;
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+        QTest::keyClick(list, key);
+        walked << list->text();
+    }
+    // The empty line is an entry of its own; the last entry stays chosen at the end.
+    EXPECT_EQ(walked, QStringList({"Tetris,00A-17B,y", "", "Zelda,ZZZ-999,z", "Zelda,ZZZ-999,z", ""}));
 }
 
 TEST_F(CheatPanelTest, ListRowsShareOneHeight)

@@ -56,7 +56,7 @@ TEST(CodeListFile, MissingFileIsNotFound)
     TempFolder app;
     const CodeList list = readCodeList(app.path());
     EXPECT_FALSE(list.found);
-    EXPECT_TRUE(list.entries.isEmpty());
+    EXPECT_TRUE(list.entries().isEmpty());
     EXPECT_TRUE(list.error.isEmpty());
     EXPECT_EQ(codeListMissingText(), "CODES.TXT not found.");
 }
@@ -68,9 +68,10 @@ TEST(CodeListFile, ReadsEntriesInFileOrder)
     const CodeList list = readCodeList(app.path());
     ASSERT_TRUE(list.found);
     EXPECT_TRUE(list.error.isEmpty());
-    EXPECT_EQ(list.entries, (QStringList{"Tetris,00A-17B-C49,Always long bar", ",,", "no code here", "Z,Y"}));
+    EXPECT_EQ(list.entries(),
+              (QStringList{"Tetris,00A-17B-C49,Always long bar", ",,", "no code here", "Z,Y"}));
     // The entries are what the launch takes the code out of.
-    EXPECT_EQ(extractCheatCode(list.entries.at(0)), "00A-17B-C49");
+    EXPECT_EQ(extractCheatCode(list.entries().at(0)), "00A-17B-C49");
 }
 
 TEST(CodeListFile, EmptyFileGivesNoEntries)
@@ -79,7 +80,7 @@ TEST(CodeListFile, EmptyFileGivesNoEntries)
     app.write("codes.txt", "");
     const CodeList list = readCodeList(app.path());
     EXPECT_TRUE(list.found);
-    EXPECT_TRUE(list.entries.isEmpty());
+    EXPECT_TRUE(list.entries().isEmpty());
 }
 
 TEST(CodeListFile, NameIsFoundWithoutRegardToCase)
@@ -88,7 +89,7 @@ TEST(CodeListFile, NameIsFoundWithoutRegardToCase)
     app.write("CODES.TXT", "a,b,c\r\n");
     const CodeList list = readCodeList(app.path());
     EXPECT_TRUE(list.found);
-    EXPECT_EQ(list.entries, QStringList{"a,b,c"});
+    EXPECT_EQ(list.entries(), QStringList{"a,b,c"});
 }
 
 TEST(CodeListFile, FolderNamedLikeTheListIsNoList)
@@ -108,7 +109,7 @@ TEST(CodeListFile, UnreadableFileReportsAndGivesNoEntries)
         GTEST_SKIP() << "running with rights that read any file";
     const CodeList list = readCodeList(app.path());
     EXPECT_TRUE(list.found);
-    EXPECT_TRUE(list.entries.isEmpty());
+    EXPECT_TRUE(list.entries().isEmpty());
     EXPECT_FALSE(list.error.isEmpty());
 }
 
@@ -124,10 +125,10 @@ TEST(CodeListFile, HostileContentLoadsWhole)
             "Game " + QByteArray::number(i) + ",\xFF\xFE" + QByteArray::number(i) + QByteArray(",\0\r\n", 4);
     app.write("codes.txt", content);
     const CodeList list = readCodeList(app.path());
-    ASSERT_EQ(list.entries.size(), 100'001);
-    EXPECT_EQ(list.entries.front().size(), longLine.size());
-    EXPECT_EQ(extractCheatCode(list.entries.front()), "CODE");
-    EXPECT_TRUE(list.entries.back().startsWith("Game 99999,"));
+    ASSERT_EQ(list.entries().size(), 100'001);
+    EXPECT_EQ(list.entries().front().size(), longLine.size());
+    EXPECT_EQ(extractCheatCode(list.entries().front()), "CODE");
+    EXPECT_TRUE(list.entries().back().startsWith("Game 99999,"));
 }
 
 } // namespace

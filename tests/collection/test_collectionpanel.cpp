@@ -1,3 +1,4 @@
+#include "collection/checklistmodel.h"
 #include "collection/collectionpanel.h"
 #include "collection/gamestab.h"
 #include "support/fakedesktop.h"
@@ -7,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -31,27 +32,31 @@ class CollectionPanelTest : public ::testing::Test {
 protected:
     CollectionPanelTest() : panel(tab, messages, desktop, app.path()) {}
 
-    QListWidget& list() { return *tab.List1(); }
+    ChecklistModel& list() { return *tab.checklist(); }
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     // The list as the user sees it: a tick mark and the text of each item.
     QStringList shown()
     {
         QStringList lines;
-        for (int i = 0; i < list().count(); ++i)
-            lines << (list().item(i)->checkState() == Qt::Checked ? "[x] " : "[ ] ") + list().item(i)->text();
+        for (int i = 0; i < list().rowCount(); ++i) {
+            const QModelIndex item = list().index(i);
+            lines << (item.data(Qt::CheckStateRole) == Qt::Checked ? "[x] " : "[ ] ") +
+                         item.data().toString();
+        }
         return lines;
     }
-    QListWidgetItem* find(const QString& text)
+    QModelIndex find(const QString& text)
     {
-        const QList<QListWidgetItem*> found = list().findItems(text, Qt::MatchExactly);
-        return found.isEmpty() ? nullptr : found.first();
+        const QModelIndexList found =
+            list().match(list().index(0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+        return found.isEmpty() ? QModelIndex() : found.first();
     }
     void tick(const QString& text, bool on)
     {
-        QListWidgetItem* item = find(text);
-        ASSERT_NE(item, nullptr) << text.toStdString();
-        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        const QModelIndex item = find(text);
+        ASSERT_TRUE(item.isValid()) << text.toStdString();
+        list().setData(item, on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
     }
 
     TempFolder app;
@@ -69,18 +74,44 @@ TEST_F(CollectionPanelTest, LoadShowsEveryLineSortedAndTicksTheOwnedOnes)
                                     "[ ] Tetris"}));
     EXPECT_TRUE(messages.shown().isEmpty());
     // The user can tick items; the list stays sorted.
-    EXPECT_TRUE(list().item(3)->flags() & Qt::ItemIsUserCheckable);
-    EXPECT_TRUE(list().isSortingEnabled());
+    EXPECT_TRUE(list().flags(list().index(3)) & Qt::ItemIsUserCheckable);
+    tick("Tetris", true);
+    EXPECT_EQ(shown(), QStringList({"[ ] ", "[x] * Zelda", "[x] *Mario", "[ ] Alleyway", "[ ] balloon kid",
+                                    "[x] Tetris"}));
+}
+
+TEST_F(CollectionPanelTest, KeysMoveTheSelectionAndTickTheSelectedGame)
+{
+    app.write("GAMES.LST", "Tetris\r\n* Zelda\r\nAlleyway\r\n");
+    click(tab.LoadInv());
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    QListView* view = tab.List1();
+    view->setFocus();
+    view->setCurrentIndex(list().index(0));
+
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->currentIndex().data().toString(), "Alleyway");
+    QTest::keyClick(view, Qt::Key_Space);
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(view->currentIndex().data().toString(), "* Zelda");
+    QTest::keyClick(view, Qt::Key_Space);
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(view->currentIndex().data().toString(), "Tetris");
+
+    EXPECT_EQ(shown(), QStringList({"[ ] * Zelda", "[x] Alleyway", "[ ] Tetris"}));
+    EXPECT_EQ(view->selectionModel()->selectedIndexes().size(), 1);
+    EXPECT_EQ(view->selectionMode(), QAbstractItemView::SingleSelection);
 }
 
 TEST_F(CollectionPanelTest, LoadWithoutAListEmptiesTheChecklistQuietly)
 {
     app.write("GAMES.LST", "Tetris\r\n");
     click(tab.LoadInv());
-    ASSERT_EQ(list().count(), 1);
+    ASSERT_EQ(list().rowCount(), 1);
     QFile::remove(app.filePath("GAMES.LST"));
     click(tab.LoadInv());
-    EXPECT_EQ(list().count(), 0);
+    EXPECT_EQ(list().rowCount(), 0);
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
@@ -131,12 +162,24 @@ TEST_F(CollectionPanelTest, UnchangedLinesGoBackByteForByteWhateverTheirEncoding
     const QByteArray broken = "\xff\xfe Tennis";
     app.write("GAMES.LST", latin1 + "\r\n* " + broken + "\r\n");
     click(tab.LoadInv());
-    ASSERT_EQ(list().count(), 2);
+    ASSERT_EQ(list().rowCount(), 2);
     click(tab.SaveInv());
     const QByteArray written = app.read("GAMES.LST");
     EXPECT_TRUE(written.contains(latin1 + "\r\n")) << written.toStdString();
     EXPECT_TRUE(written.contains("* " + broken + "\r\n")) << written.toStdString();
     EXPECT_EQ(written.size(), latin1.size() + broken.size() + 2 + 4);
+}
+
+TEST_F(CollectionPanelTest, TheComposedListIsTheItemsComposedLineByLine)
+{
+    app.write("GAMES.LST", "Tetris\r\n* Zelda\r\n*Mario\r\n*\r\n\r\nPok\xe9mon\r\n* \xff\xfe Tennis\r\nQix");
+    click(tab.LoadInv());
+    for (const char* game : {"Tetris", "* Zelda", "*", ""})
+        tick(QString::fromLatin1(game), QByteArray(game) == "Tetris" || QByteArray(game).isEmpty());
+    tick(QString::fromLocal8Bit("Pok\xe9mon"), true);
+
+    EXPECT_EQ(list().composedList(), collection::composeGamesList(list().items()));
+    EXPECT_EQ(list().composedList().count("\r\n"), 8);
 }
 
 TEST_F(CollectionPanelTest, UpdateWithoutAListKeepsTheNewFileAndSaysNothing)
@@ -177,7 +220,7 @@ TEST_F(CollectionPanelTest, AListThatCouldNotBeReadIsNeverReplacedByTheEmptyList
     clickWithoutPrivileges(tab.LoadInv());
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown()[0].text.startsWith("Could not read " + path));
-    EXPECT_EQ(list().count(), 0);
+    EXPECT_EQ(list().rowCount(), 0);
 
     // Readable again, but the list shown is still not the file's: Update refuses, naming it.
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
@@ -230,7 +273,7 @@ TEST_F(CollectionPanelTest, EditOpensTheListWithoutWaiting)
     EXPECT_EQ(desktop.files, QStringList({app.path() + "/Games.Lst"}));
     EXPECT_TRUE(messages.shown().isEmpty());
     // The list is not reloaded by Edit.
-    EXPECT_EQ(list().count(), 0);
+    EXPECT_EQ(list().rowCount(), 0);
 }
 
 TEST_F(CollectionPanelTest, EditWithoutAListSaysSoAndOpensNothing)

@@ -90,6 +90,25 @@ TEST(GamesList, LoadOrdersLettersOfEveryCaseAndScriptLikeTheChecklistDoes)
     EXPECT_EQ(texts(GamesList(app.path()).load().items), texts(collection::sortedItems(expected)));
 }
 
+TEST(GamesList, LoadOrdersPlainAsciiLinesAmongOthersLikeTheChecklistDoes)
+{
+    // Plain ASCII lines are ordered from their bytes: punctuation between the cases of the
+    // letters, prefixes, duplicates, and their place among lines that are not ASCII.
+    const QList<QByteArray> lines = {
+        "a_b",    "a[b",    "A[b",     "aZ",        "a@",     "a",          "Tetris",
+        "tetris", "Tetris", "TETRIS ", "\xc9clair", "eclair", "Eclair",     "\xff\xfe Tennis",
+        "~",      "",       " ",       "* Zelda",   "*zelda", "Pok\xe9mon", "Pokemon"};
+    QByteArray content;
+    QList<CollectionItem> expected;
+    for (const QByteArray& line : lines) {
+        content += line + "\n";
+        expected << collection::makeItem(line);
+    }
+    TempFolder app;
+    app.write("GAMES.LST", content);
+    EXPECT_EQ(GamesList(app.path()).load().items, collection::sortedItems(expected));
+}
+
 TEST(GamesList, LoadFindsTheListWhateverTheCaseOfItsName)
 {
     TempFolder app;

@@ -1,3 +1,4 @@
+#include "platform/filesystem.h"
 #include "platform/folderscan.h"
 #include "support/tempfolder.h"
 
@@ -85,4 +86,26 @@ TEST(FolderScan, PlainAndAccentedFoldersSortTheirAsciiNamesAlike)
     QStringList withAccent = expected;
     withAccent << QString::fromUtf8("Ärger.gb");
     EXPECT_EQ(folderscan::matchingFiles(accented.path(), {"*.gb"}), withAccent);
+}
+
+TEST(FolderScan, FolderNamesLookUpAsTheCaseBlindWriteLookupDoes)
+{
+    test::TempFolder dir;
+    for (const char* name : {"Tetris.gb", "TETRIS.GB", "mario.GB", "Émile.gb"})
+        dir.write(QString::fromUtf8(name));
+    dir.mkdir("Saves");
+    folderscan::FolderNames names(dir.path());
+
+    const char* lookups[] = {"Tetris.gb", "TETRIS.GB", "tetris.GB", "MARIO.gb",
+                             "émile.GB",  "saves",     "new.gb"};
+    for (const char* name : lookups) {
+        SCOPED_TRACE(name);
+        const QString wanted = QString::fromUtf8(name);
+        // The lookup every other write goes through is the reference.
+        EXPECT_EQ(names.pathForWrite(wanted), fs::resolveForWrite(dir.filePath(wanted)));
+    }
+
+    names.add(QStringLiteral("Zelda.gb"));
+    EXPECT_EQ(names.pathForWrite(QStringLiteral("ZELDA.GB")), dir.filePath("Zelda.gb"));
+    EXPECT_EQ(names.pathForWrite(QStringLiteral("zelda.gb")), dir.filePath("Zelda.gb"));
 }

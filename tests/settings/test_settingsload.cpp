@@ -20,7 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QListView>
 #include <QLocale>
 #include <QMap>
 #include <QPushButton>
@@ -76,11 +76,13 @@ QStringList items(const QComboBox* box)
     return list;
 }
 
-QStringList checklist(const QListWidget* list)
+QStringList checklist(const QAbstractItemModel* list)
 {
     QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines << (list->item(i)->checkState() == Qt::Checked ? "[x] " : "[ ] ") + list->item(i)->text();
+    for (int i = 0; i < list->rowCount(); ++i) {
+        const QModelIndex item = list->index(i, 0);
+        lines << (item.data(Qt::CheckStateRole) == Qt::Checked ? "[x] " : "[ ] ") + item.data().toString();
+    }
     return lines;
 }
 
@@ -146,7 +148,7 @@ QMap<QString, QString> snapshot(MainWindow& w)
         s[QString("Ext(%1)").arg(i)] = QString::number(r.Ext(i)->value());
     s["GGCombo"] = c.GGCombo()->text();
     s["GGCombo items"] = items(c.GGCombo()).join('|');
-    s["List1"] = checklist(w.games()->List1()).join('|');
+    s["List1"] = checklist(w.games()->List1()->model()).join('|');
     s["Text5"] = a.Text5()->text();
     s["Text6"] = a.Text6()->text();
     s["Text7"] = a.Text7()->text();
@@ -366,7 +368,8 @@ TEST_F(SettingsLoad, SavedSettingsComeBackInAFreshWindow)
         c.CheatCode(i)->setText(QString("0%1A-B2C").arg(i));
         c.GGDesc(i)->setText(QString::fromUtf8("Beschreibung Nr. %1 – äöü").arg(i));
     }
-    window().games()->List1()->item(2)->setCheckState(Qt::Checked);
+    QAbstractItemModel* games = window().games()->List1()->model();
+    games->setData(games->index(2, 0), Qt::Checked, Qt::CheckStateRole);
     persistence().SaveSettings();
     QMap<QString, QString> saved = snapshot(window());
 
@@ -564,7 +567,7 @@ TEST_P(SettingsLoadBadValue, IsSkippedReportedAndKeptAtSave)
     EXPECT_EQ(window().cheats()->GGDesc(5)->text(), "restored after the bad value");
     EXPECT_TRUE(rom().Ext(2)->value());
     EXPECT_EQ(window().favorites()->Fav(5)->text(), "/roms/later.gb");
-    EXPECT_EQ(window().games()->List1()->count(), 1);
+    EXPECT_EQ(window().games()->List1()->model()->rowCount(), 1);
 
     // The control was left alone, so the stored text survives the exit save.
     persistence().SaveSettings();
@@ -744,7 +747,7 @@ TEST_F(SettingsLoad, AGamesListUnreadableAtStartIsNeverReplacedByUpdate)
     ASSERT_EQ(fx.messages.shown().size(), 1);
     EXPECT_TRUE(fx.messages.shown()[0].text.contains("Could not read " + list))
         << fx.messages.shown()[0].text.toStdString();
-    EXPECT_EQ(window().games()->List1()->count(), 0);
+    EXPECT_EQ(window().games()->List1()->model()->rowCount(), 0);
 
     window().games()->SaveInv()->click();
 

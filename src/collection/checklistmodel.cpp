@@ -1,0 +1,85 @@
+#include "collection/checklistmodel.h"
+
+namespace qel {
+
+int ChecklistModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_lines.order.size());
+}
+
+QVariant ChecklistModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::AccessibleTextRole:
+        return QString::fromLocal8Bit(line(index.row()));
+    case Qt::CheckStateRole:
+        return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+    case CollectionLineRole:
+        return line(index.row()).toByteArray();
+    default:
+        return {};
+    }
+}
+
+bool ChecklistModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.row() >= rowCount() || role != Qt::CheckStateRole)
+        return false;
+    m_checked[size_t(index.row())] = value.value<Qt::CheckState>() == Qt::Checked ? 1 : 0;
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+Qt::ItemFlags ChecklistModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
+}
+
+void ChecklistModel::setLines(GamesList::Lines lines)
+{
+    beginResetModel();
+    m_lines = std::move(lines);
+    m_checked.assign(m_lines.order.size(), 0);
+    for (size_t row = 0; row < m_lines.order.size(); ++row)
+        m_checked[row] = collection::isOwnedLine(line(int(row))) ? 1 : 0;
+    endResetModel();
+}
+
+void ChecklistModel::clear()
+{
+    setLines(GamesList::Lines());
+}
+
+QList<CollectionItem> ChecklistModel::items() const
+{
+    QList<CollectionItem> items;
+    items.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row) {
+        const QByteArrayView bytes = line(row);
+        items << CollectionItem{bytes.toByteArray(), QString::fromLocal8Bit(bytes), isChecked(row)};
+    }
+    return items;
+}
+
+QByteArray ChecklistModel::composedList() const
+{
+    QByteArray out;
+    out.reserve(m_lines.table.byteSize() + 2 * rowCount());
+    for (int row = 0; row < rowCount(); ++row) {
+        const QByteArrayView bytes = line(row);
+        if (collection::isOwnedLine(bytes) == isChecked(row))
+            out += bytes;
+        else
+            out += collection::lineForUpdate(bytes, isChecked(row));
+        out += "\r\n";
+    }
+    return out;
+}
+
+} // namespace qel

@@ -1,0 +1,114 @@
+#include "platform/longwork.h"
+
+#include "platform/processrunner.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <exception>
+
+namespace qel {
+
+namespace {
+
+int g_running = 0;
+
+// Work that ends sooner shows no busy cursor: a cursor flashing at every click would only
+// distract.
+constexpr int kBusyCursorDelayMs = 100;
+
+bool onMainThreadNow()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+// The busy cursor, from show() for as long as it lives; nothing without a window system.
+class BusyCursor {
+public:
+    BusyCursor() = default;
+    void show()
+    {
+        if (m_shown || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return;
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        m_shown = true;
+    }
+    ~BusyCursor()
+    {
+        if (m_shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool m_shown = false;
+};
+
+} // namespace
+
+void LongWork::run(const std::function<void()>& work)
+{
+    if (!QCoreApplication::instance() || !onMainThreadNow()) {
+        work();
+        return;
+    }
+
+    // Held back like the wait for a child: the tray icon ignores clicks meanwhile.
+    ChildWait held;
+    BusyCursor busy;
+    QTimer busyLater;
+    busyLater.setSingleShot(true);
+    QObject::connect(&busyLater, &QTimer::timeout, [&busy] { busy.show(); });
+    busyLater.start(kBusyCursorDelayMs);
+    ++g_running;
+    std::exception_ptr failure;
+    QThread* worker = QThread::create([&work, &failure] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    // Each pass waits for the next event; the end of the work posts one. Events are taken
+    // directly rather than through an event loop, which would not run again once the program
+    // has been asked to quit, while the work still has to end before its caller may go on.
+    QObject wakeUp;
+    QObject::connect(
+        worker, &QThread::finished, &wakeUp, [] {}, Qt::QueuedConnection);
+    worker->start();
+    while (!worker->isFinished())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    worker->wait();
+    delete worker;
+    --g_running;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+int LongWork::onMainThread(const std::function<int()>& call)
+{
+    if (onMainThreadNow())
+        return call();
+    int answer = 0;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&call, &answer] { answer = call(); }, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+bool LongWork::isRunning()
+{
+    return g_running > 0;
+}
+
+int MainThreadMessageBox::show(const QString& text, int style, const QString& title)
+{
+    return LongWork::onMainThread([&] { return m_box.show(text, style, title); });
+}
+
+} // namespace qel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/messagebox.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace qel {
+
+// Work that can take long (a big folder, archive or list) runs on a worker thread while the
+// main thread keeps the window painting and answering the window manager. User input stays
+// queued until the work has ended, as if the program were blocked, and a busy cursor shows
+// once the work has taken a moment; the tray icon ignores clicks as during the wait for a
+// child. The caller gets
+// control back only when the work is done, so the order of steps is that of a plain call.
+//
+// The work must not touch widgets: anything it asks the user goes through onMainThread().
+class LongWork {
+public:
+    // Runs `work` and returns once it has ended. Called off the main thread, or without an
+    // application object, the work simply runs in place.
+    static void run(const std::function<void()>& work);
+
+    // The same for work with a result.
+    template <typename Work> static std::invoke_result_t<Work&> result(Work work)
+    {
+        std::optional<std::invoke_result_t<Work&>> value;
+        run([&] { value.emplace(work()); });
+        return std::move(*value);
+    }
+
+    // From inside the work: runs `call` on the main thread and returns its answer once it has
+    // ended. In place when already on the main thread.
+    static int onMainThread(const std::function<int()>& call);
+
+    // True while long work runs.
+    static bool isRunning();
+};
+
+// A message box whose boxes are shown on the main thread, for work that asks the user
+// questions from a worker thread. Answers come back in the order the questions were asked.
+class MainThreadMessageBox : public MessageBox {
+public:
+    explicit MainThreadMessageBox(MessageBox& box) : m_box(box) {}
+    int show(const QString& text, int style, const QString& title = QString()) override;
+
+private:
+    MessageBox& m_box;
+};
+
+} // namespace qel
