@@ -1,6 +1,6 @@
 // Splits arbitrary text as a command line and extracts a code from it as from
 // a code-list entry: neither may fail, and the code is always a part of the entry.
-#include "launch/commandline.h"
+#include "platform/commandline.h"
 #include "launch/launchcommand.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "app/appresources.h"
+#include "widgets/appresources.h"
 #include "app/frontend.h"
 #include "app/mainwindow.h"
 #include "app/program.h"

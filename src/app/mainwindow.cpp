@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 
-#include "app/appresources.h"
+#include "widgets/appresources.h"
 
 #include "browser/romoptionstab.h"
 #include "cheats/cheatstab.h"

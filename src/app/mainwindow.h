@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls.h"
+#include "widgets/controls.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "app/splash.h"
 
-#include "app/appresources.h"
+#include "widgets/appresources.h"
 #include "reference/productinfo.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "archive/romtally.h"
 
-#include "launch/commandline.h"
+#include "platform/commandline.h"
 #include "platform/appfolder.h"
 
 namespace qel {

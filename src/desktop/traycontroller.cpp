@@ -1,6 +1,6 @@
 #include "desktop/traycontroller.h"
 
-#include "app/appresources.h"
+#include "widgets/appresources.h"
 #include "app/mainwindow.h"
 #include "platform/processrunner.h"
 #include "reference/abouttab.h"

@@ -1,6 +1,6 @@
 #include "launch/launchcommand.h"
 
-#include "launch/commandline.h"
+#include "platform/commandline.h"
 #include "platform/appfolder.h"
 #include "platform/filesystem.h"
 

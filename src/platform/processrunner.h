@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launch/commandline.h"
+#include "platform/commandline.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "launch/launcher.h"
 
-#include "launchfixture.h"
+#include "support/launchfixture.h"
 #include "platform/appfolder.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"

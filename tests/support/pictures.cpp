@@ -1,6 +1,6 @@
 #include "support/pictures.h"
 
-#include "app/controls.h"
+#include "widgets/controls.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #include "platform/processrunner.h"
 
-#include "launchfixture.h"
+#include "support/launchfixture.h"
 #include "support/printers.h"
 
 #include <gtest/gtest.h>

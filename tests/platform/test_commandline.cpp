@@ -1,4 +1,4 @@
-#include "launch/commandline.h"
+#include "platform/commandline.h"
 
 #include "support/printers.h"
 
