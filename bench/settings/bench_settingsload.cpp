@@ -47,13 +47,14 @@ struct World {
         QByteArray codes;
         for (int i = 0; i < CodeLines; ++i)
             codes += QString::asprintf("Game %05d,%03X-%03X-%03X,Infinite lives and more\r\n", i, i % 4096,
-                                          (i * 7) % 4096, (i * 13) % 4096)
+                                       (i * 7) % 4096, (i * 13) % 4096)
                          .toLatin1();
         fixture.app.write("codes.txt", codes);
         QByteArray games;
         for (int i = 0; i < GameLines; ++i)
-            games += QString::asprintf(i % 3 == 0 ? "* Game %05d\r\n" : "Game %05d\r\n", (i * 7919) % GameLines)
-                         .toLatin1();
+            games +=
+                QString::asprintf(i % 3 == 0 ? "* Game %05d\r\n" : "Game %05d\r\n", (i * 7919) % GameLines)
+                    .toLatin1();
         fixture.app.write("GAMES.LST", games);
 
         // A store as an exit save leaves it.
@@ -120,13 +121,18 @@ void BM_LoadSettings(benchmark::State& state)
     }
 }
 
-#define QEL_BENCH(fn)                                                                                       \
-    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true)
+#define QEL_BENCH(fn)                                                                                        \
+    BENCHMARK(fn)                                                                                            \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->UseRealTime()                                                                                      \
+        ->MinTime(0.5)                                                                                       \
+        ->Repetitions(5)                                                                                     \
+        ->ReportAggregatesOnly(true)
 
 QEL_BENCH(BM_ReadFilesOnly);
 QEL_BENCH(BM_LoadSettings);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

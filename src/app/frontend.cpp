@@ -1,23 +1,23 @@
 #include "app/frontend.h"
 
 #include "app/mainwindow.h"
-#include "archive/archivecontroller.h"
 #include "app/startupcontroller.h"
-#include "desktop/traycontroller.h"
+#include "archive/archivecontroller.h"
+#include "browser/browsercontroller.h"
+#include "browser/romoptionstab.h"
 #include "cheats/cheatpanel.h"
 #include "cheats/cheatstab.h"
+#include "collection/collectionpanel.h"
+#include "collection/gamestab.h"
+#include "desktop/traycontroller.h"
 #include "favorites/favoriteslots.h"
 #include "launch/launcher.h"
 #include "launch/playactions.h"
-#include "browser/browsercontroller.h"
-#include "collection/collectionpanel.h"
-#include "collection/gamestab.h"
-#include "settings/settingspersistence.h"
-#include "settings/setuppanel.h"
 #include "reference/abouttab.h"
 #include "reference/referencecontroller.h"
 #include "settings/kivuoptionstab.h"
-#include "browser/romoptionstab.h"
+#include "settings/settingspersistence.h"
+#include "settings/setuppanel.h"
 
 #include <QSlider>
 
@@ -28,15 +28,16 @@ Frontend::Frontend(const Services& services, QObject* parent)
 {
     m_launcher = std::make_unique<Launcher>(*m_services.settings, *m_services.processes, *m_services.messages,
                                             m_services.applicationFolder);
-    m_launcher->setCommandShownHandler([this](const QString& command) { m_window->KVCommand()->setText(command); });
+    m_launcher->setCommandShownHandler(
+        [this](const QString& command) { m_window->KVCommand()->setText(command); });
     m_browser = std::make_unique<BrowserController>(*m_window);
     m_playActions = std::make_unique<PlayActions>(*m_window, *m_services.messages,
                                                   [this](QString path) { runGame(std::move(path)); });
     m_tray = std::make_unique<TrayController>(*m_window, m_services.tray);
     m_startup = std::make_unique<StartupController>(*m_window, *m_services.messages, *m_tray,
                                                     [this](QString path) { runGame(std::move(path)); });
-    m_collection = std::make_unique<CollectionPanel>(*m_window->games(), *m_services.messages, *m_services.desktop,
-                                                     m_services.applicationFolder);
+    m_collection = std::make_unique<CollectionPanel>(*m_window->games(), *m_services.messages,
+                                                     *m_services.desktop, m_services.applicationFolder);
     m_persistence = std::make_unique<SettingsPersistence>(*m_window, m_services);
     m_cheatPanel = std::make_unique<CheatPanel>(*m_window->cheats());
     m_setupPanel = std::make_unique<SetupPanel>(*m_window, m_services);
@@ -95,4 +96,4 @@ void Frontend::saveSettings()
     m_persistence->SaveSettings();
 }
 
-}  // namespace qel
+} // namespace qel

@@ -1,4 +1,3 @@
-#include "widgets/appresources.h"
 #include "app/frontend.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
@@ -12,6 +11,7 @@
 #include "platform/processrunner.h"
 #include "platform/qtdesktop.h"
 #include "settings/settingsstore.h"
+#include "widgets/appresources.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -61,7 +61,8 @@ int main(int argc, char** argv)
     bool exitWhenShown = false;
     const int exitDelayMs = qEnvironmentVariableIntValue("QEL_EXIT_WHEN_SHOWN", &exitWhenShown);
     if (exitWhenShown && exitDelayMs >= 0) {
-        auto* hook = new qel::ShownReporter(exitDelayMs, [&program] { program.requestEnd(); }, &program);
+        auto* hook = new qel::ShownReporter(
+            exitDelayMs, [&program] { program.requestEnd(); }, &program);
         QObject::connect(&program, &qel::Program::frontendCreated, hook,
                          [hook](qel::Frontend* frontend) { frontend->window().installEventFilter(hook); });
     }

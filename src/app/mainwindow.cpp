@@ -154,4 +154,4 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-}  // namespace qel
+} // namespace qel

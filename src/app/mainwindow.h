@@ -102,4 +102,4 @@ private:
     bool m_shownOnce = false;
 };
 
-}  // namespace qel
+} // namespace qel

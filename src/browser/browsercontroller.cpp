@@ -5,9 +5,9 @@
 #include "browser/drivelist.h"
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
-#include "platform/folderscan.h"
 #include "browser/romoptionstab.h"
 #include "platform/filesystem.h"
+#include "platform/folderscan.h"
 
 #include <QDateTime>
 #include <QLocale>

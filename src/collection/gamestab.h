@@ -39,4 +39,4 @@ private:
     QPushButton* m_refInv;
 };
 
-}  // namespace qel
+} // namespace qel

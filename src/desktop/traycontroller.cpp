@@ -1,9 +1,9 @@
 #include "desktop/traycontroller.h"
 
-#include "widgets/appresources.h"
 #include "app/mainwindow.h"
 #include "platform/processrunner.h"
 #include "reference/abouttab.h"
+#include "widgets/appresources.h"
 
 namespace qel {
 

@@ -35,4 +35,4 @@ private:
     QPushButton* m_noFav;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -89,4 +89,4 @@ private:
     static void runAndWait(const CommandLine& start);
 };
 
-}  // namespace qel
+} // namespace qel

@@ -28,4 +28,4 @@ struct Services {
     PrintService* printing = nullptr;
 };
 
-}  // namespace qel
+} // namespace qel

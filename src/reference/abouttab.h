@@ -48,4 +48,4 @@ private:
     QPushButton* m_email;
 };
 
-}  // namespace qel
+} // namespace qel

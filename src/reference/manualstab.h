@@ -45,4 +45,4 @@ private:
     PictureView* m_image3;
 };
 
-}  // namespace qel
+} // namespace qel

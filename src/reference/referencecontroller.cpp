@@ -33,7 +33,7 @@ QString existingFile(const QString& path)
     return !real.isEmpty() && QFileInfo(real).isFile() ? real : QString();
 }
 
-}  // namespace
+} // namespace
 
 ReferenceController::ReferenceController(MainWindow& window, const Services& services, QObject* parent)
     : QObject(parent), m_window(window), m_manuals(*window.manuals()), m_boxArt(*window.boxArt()),
@@ -114,4 +114,4 @@ void ReferenceController::reportError(const QString& text)
     m_services.messages->show(text, MessageStyle::Critical, ErrorTitle);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -34,4 +34,4 @@ private:
     Services m_services;
 };
 
-}  // namespace qel
+} // namespace qel

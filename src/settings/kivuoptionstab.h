@@ -72,4 +72,4 @@ private:
     QPushButton* m_kvCommands;
 };
 
-}  // namespace qel
+} // namespace qel

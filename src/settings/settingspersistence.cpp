@@ -26,7 +26,6 @@
 #include <QLocale>
 #include <QSlider>
 
-
 namespace qel {
 
 namespace {
@@ -38,7 +37,7 @@ QString quoted(const QString& text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-}  // namespace
+} // namespace
 
 QString SettingsProblem::description() const
 {
@@ -95,34 +94,39 @@ void SettingsPersistence::addBindings()
         m_bindings.push_back(Binding{key, std::move(shown), std::move(apply)});
     };
     auto checkBox = [&add](const QString& key, CheckBox* box) {
-        add(key, [box] { return checkBoxText(box->value()); },
+        add(
+            key, [box] { return checkBoxText(box->value()); },
             [box](const QString& text) -> std::optional<Failure> {
                 bool ok = false;
                 const int value = checkBoxValue(text, &ok);
                 if (!ok)
                     return Failure{StartupError::TypeMismatch, QStringLiteral("a check box takes 0 or 1.")};
                 if (value != 0 && value != 1)
-                    return Failure{StartupError::InvalidPropertyValue, QStringLiteral("a check box takes 0 or 1.")};
+                    return Failure{StartupError::InvalidPropertyValue,
+                                   QStringLiteral("a check box takes 0 or 1.")};
                 box->setValue(value);
                 return std::nullopt;
             });
     };
     auto comboBox = [&add](const QString& key, ComboBox* box) {
-        add(key, [box] { return box->text(); },
+        add(
+            key, [box] { return box->text(); },
             [box](const QString& text) -> std::optional<Failure> {
                 box->setText(text);
                 return std::nullopt;
             });
     };
     auto textBox = [&add](const QString& key, TextBox* box) {
-        add(key, [box] { return box->text(); },
+        add(
+            key, [box] { return box->text(); },
             [box](const QString& text) -> std::optional<Failure> {
                 box->setText(text);
                 return std::nullopt;
             });
     };
     auto option = [&add](const QString& key, OptionButton* button) {
-        add(key, [button] { return optionText(button->value()); },
+        add(
+            key, [button] { return optionText(button->value()); },
             [button](const QString& text) -> std::optional<Failure> {
                 bool ok = false;
                 const bool value = optionValue(text, &ok);
@@ -145,12 +149,14 @@ void SettingsPersistence::addBindings()
     comboBox(QStringLiteral("SoundBox"), kivu.SoundBox());
     comboBox(QStringLiteral("StereoBox"), kivu.StereoBox());
     QSlider* volume = kivu.VolSlider();
-    add(QStringLiteral("VolSlider"), [volume] { return sliderText(volume->value()); },
+    add(
+        QStringLiteral("VolSlider"), [volume] { return sliderText(volume->value()); },
         [volume](const QString& text) -> std::optional<Failure> {
             bool ok = false;
             const qint32 value = sliderValue(text, &ok);
-            const QString range =
-                QStringLiteral("the volume takes a whole number from %1 to %2.").arg(volume->minimum()).arg(volume->maximum());
+            const QString range = QStringLiteral("the volume takes a whole number from %1 to %2.")
+                                      .arg(volume->minimum())
+                                      .arg(volume->maximum());
             if (!ok)
                 return Failure{StartupError::TypeMismatch, range};
             if (value < volume->minimum() || value > volume->maximum())
@@ -161,14 +167,17 @@ void SettingsPersistence::addBindings()
     textBox(QStringLiteral("LastGame"), m_window.LastGame());
     comboBox(QStringLiteral("GBFormat"), rom.GBFormat());
     DriveList* drive = rom.Drive1();
-    add(QStringLiteral("LastDrive"), [drive] { return drive->drive(); },
+    add(
+        QStringLiteral("LastDrive"), [drive] { return drive->drive(); },
         [drive](const QString& text) -> std::optional<Failure> {
             if (!drive->setDrive(text))
-                return Failure{StartupError::DeviceUnavailable, QStringLiteral("that drive is not available.")};
+                return Failure{StartupError::DeviceUnavailable,
+                               QStringLiteral("that drive is not available.")};
             return std::nullopt;
         });
     FolderList* folder = rom.Dir1();
-    add(QStringLiteral("LastPath"), [folder] { return folder->path(); },
+    add(
+        QStringLiteral("LastPath"), [folder] { return folder->path(); },
         [folder](const QString& text) -> std::optional<Failure> {
             if (!folder->setPath(text))
                 return Failure{StartupError::PathNotFound,
@@ -244,7 +253,8 @@ void SettingsPersistence::fillLists(const QString& emulatorFolder)
         kivu.UseKivu()->appendItems(programs);
     }
 
-    const QStringList backgrounds = fs::matchingFiles(joinPath(app, QStringLiteral("art")), QStringLiteral("*.gif"));
+    const QStringList backgrounds =
+        fs::matchingFiles(joinPath(app, QStringLiteral("art")), QStringLiteral("*.gif"));
     if (!backgrounds.isEmpty())
         kivu.BackBox()->appendItems(backgrounds);
 
@@ -252,7 +262,8 @@ void SettingsPersistence::fillLists(const QString& emulatorFolder)
     if (fs::exists(joinPath(boxArt, QStringLiteral("*.jpg"))))
         m_window.boxArt()->File3()->setPath(boxArt);
 
-    const QStringList manuals = fs::matchingFiles(joinPath(app, QStringLiteral("manuals")), QStringLiteral("*.txt"));
+    const QStringList manuals =
+        fs::matchingFiles(joinPath(app, QStringLiteral("manuals")), QStringLiteral("*.txt"));
     if (!manuals.isEmpty())
         m_window.manuals()->ManBox()->appendItems(manuals);
 
@@ -352,4 +363,4 @@ void SettingsPersistence::ShowKivuInfo(const QString& folder)
     qel::ShowKivuInfo(m_window, folder);
 }
 
-}  // namespace qel
+} // namespace qel

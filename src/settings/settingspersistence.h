@@ -17,10 +17,10 @@ class MainWindow;
 
 // A stored setting, or a list file, that the load could not apply.
 struct SettingsProblem {
-    QString key;     // the key in section "Options"; empty for a list file
-    QString stored;  // the stored text that could not be applied
-    int number = 0;  // the run-time error number the start-up handler shows
-    QString reason;  // why, in words a person can act on
+    QString key;    // the key in section "Options"; empty for a list file
+    QString stored; // the stored text that could not be applied
+    int number = 0; // the run-time error number the start-up handler shows
+    QString reason; // why, in words a person can act on
 
     // One line for the start-up error message.
     QString description() const;
@@ -76,12 +76,12 @@ private:
     };
     struct Binding {
         QString key;
-        std::function<QString()> shown;                                  // the text a save writes
-        std::function<std::optional<Failure>(const QString&)> apply;  // sets the control
+        std::function<QString()> shown;                              // the text a save writes
+        std::function<std::optional<Failure>(const QString&)> apply; // sets the control
     };
     struct Kept {
-        QString stored;  // the text the store held at start-up
-        QString shown;   // what the control showed when the load ended
+        QString stored; // the text the store held at start-up
+        QString shown;  // what the control showed when the load ended
     };
 
     void addBindings();
@@ -101,4 +101,4 @@ private:
     QHash<QString, Kept> m_kept;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -17,7 +17,7 @@ std::function<bool(const QString&)> filesAre(QStringList files)
     return [set](const QString& name) { return set.contains(name); };
 }
 
-}  // namespace
+} // namespace
 
 TEST(SplitCommandLine, FindsTheProgramAndSplitsTheRest)
 {

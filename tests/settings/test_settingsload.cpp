@@ -224,13 +224,13 @@ TEST_F(SettingsLoad, FirstStartWithAnEmptyStoreFillsTheListsAndKeepsEveryInitial
     EXPECT_EQ(after["GGCombo items"], "Tetris,00A-17B-C49,Infinite lives||Mario,01B-28C,Jump|last line");
     EXPECT_EQ(after["List1"], "[x] * Zelda|[ ] alpha|[ ] Tetris");
     // Only the lists changed: every value keeps its initial state.
-    for (const char* list : {"UseKivu items", "File2", "BackBox items", "File3", "ManBox items", "GGCombo items",
-                             "List1"}) {
+    for (const char* list :
+         {"UseKivu items", "File2", "BackBox items", "File3", "ManBox items", "GGCombo items", "List1"}) {
         after.remove(list);
     }
     QMap<QString, QString> initial = before;
-    for (const char* list : {"UseKivu items", "File2", "BackBox items", "File3", "ManBox items", "GGCombo items",
-                             "List1"}) {
+    for (const char* list :
+         {"UseKivu items", "File2", "BackBox items", "File3", "ManBox items", "GGCombo items", "List1"}) {
         initial.remove(list);
     }
     expectSame(after, initial);
@@ -310,7 +310,7 @@ TEST_F(SettingsLoad, ShowKivuInfoDescribesTheChosenProgramOfAnyFolder)
     other.write("kivu.exe", "12345");
     fx.start();
     kivu().UseKivu()->setText("kivu.exe");
-    persistence().ShowKivuInfo(fx.app.path());  // not there: nothing changes
+    persistence().ShowKivuInfo(fx.app.path()); // not there: nothing changes
     EXPECT_EQ(window().about()->Text5()->text(), "Kivu.exe");
     persistence().ShowKivuInfo(other.path());
     EXPECT_EQ(window().about()->Text5()->text(), other.path() + "/kivu.exe");
@@ -464,7 +464,7 @@ TEST_F(SettingsLoad, DriveThenFolderMoveTheBrowserToTheStoredFolder)
     const QString roms = fx.app.mkdir("ROMS");
     fx.app.write("ROMS/tetris.gb", "t");
     store("LastDrive", DriveList::rootOf(roms));
-    store("LastPath", fx.app.path() + "/roms");  // found without regard to case
+    store("LastPath", fx.app.path() + "/roms"); // found without regard to case
     EXPECT_TRUE(startAndLoad().isEmpty());
     EXPECT_EQ(rom().Dir1()->path(), roms);
     EXPECT_EQ(rom().File1()->path(), roms);
@@ -534,7 +534,7 @@ struct BadValue {
     const char* key;
     std::function<QString(const TempFolder&)> stored;
     int number;
-    const char* control;  // the snapshot entry that must keep its initial state
+    const char* control; // the snapshot entry that must keep its initial state
 };
 
 class SettingsLoadBadValue : public SettingsLoad, public ::testing::WithParamInterface<BadValue> {};
@@ -579,19 +579,21 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsLoadBadValue,
     ::testing::Values(
         BadValue{"CRC", [](const TempFolder&) { return QString("yes"); }, StartupError::TypeMismatch, "CRC"},
-        BadValue{"CRC", [](const TempFolder&) { return QString("2"); }, StartupError::InvalidPropertyValue, "CRC"},
+        BadValue{"CRC", [](const TempFolder&) { return QString("2"); }, StartupError::InvalidPropertyValue,
+                 "CRC"},
         BadValue{"Cheat", [](const TempFolder&) { return QString("-1"); }, StartupError::InvalidPropertyValue,
                  "DoCheat"},
         // A folder that an older version kept under the check box's key.
-        BadValue{"RTSDir", [](const TempFolder&) { return QString("/home/ann/rts"); }, StartupError::TypeMismatch,
-                 "RTSDir"},
+        BadValue{"RTSDir", [](const TempFolder&) { return QString("/home/ann/rts"); },
+                 StartupError::TypeMismatch, "RTSDir"},
         BadValue{"VolSlider", [](const TempFolder&) { return QString("loud"); }, StartupError::TypeMismatch,
                  "VolSlider"},
-        BadValue{"VolSlider", [](const TempFolder&) { return QString("16"); }, StartupError::InvalidPropertyValue,
-                 "VolSlider"},
-        BadValue{"VolSlider", [](const TempFolder&) { return QString("99999999999"); }, StartupError::TypeMismatch,
-                 "VolSlider"},
-        BadValue{"Ext3", [](const TempFolder&) { return QString("Maybe"); }, StartupError::TypeMismatch, "Ext(3)"},
+        BadValue{"VolSlider", [](const TempFolder&) { return QString("16"); },
+                 StartupError::InvalidPropertyValue, "VolSlider"},
+        BadValue{"VolSlider", [](const TempFolder&) { return QString("99999999999"); },
+                 StartupError::TypeMismatch, "VolSlider"},
+        BadValue{"Ext3", [](const TempFolder&) { return QString("Maybe"); }, StartupError::TypeMismatch,
+                 "Ext(3)"},
         BadValue{"LastDrive", [](const TempFolder&) { return QString("/media/qel-no-such-drive [USB]"); },
                  StartupError::DeviceUnavailable, "Drive1"},
         BadValue{"LastPath", [](const TempFolder& app) { return app.filePath("gone/roms"); },
@@ -645,7 +647,8 @@ TEST_F(SettingsLoad, TheStartUpSequenceReportsEveryProblemInOneMessage)
     ASSERT_EQ(fx.messages.shown().size(), 1);
     EXPECT_EQ(fx.messages.shown()[0].style, 16);
     EXPECT_EQ(fx.messages.shown()[0].title, "QEL (Error)");
-    EXPECT_TRUE(fx.messages.shown()[0].text.startsWith("Error Code: 380\rError Description: Setting VolSlider"));
+    EXPECT_TRUE(
+        fx.messages.shown()[0].text.startsWith("Error Code: 380\rError Description: Setting VolSlider"));
     EXPECT_TRUE(window().isVisible());
     window().hide();
 }
@@ -656,7 +659,7 @@ TEST_F(SettingsLoad, ABadTrayModeValueStillShowsTheWindowAndKeepsTheStoredValue)
     fx.start();
     fx.frontend().startup().load({});
     EXPECT_TRUE(window().isVisible());
-    window().close();  // the exit save
+    window().close(); // the exit save
     EXPECT_EQ(option("InTray"), "on");
 }
 
@@ -759,4 +762,4 @@ TEST_F(SettingsLoad, AGamesListUnreadableAtStartIsNeverReplacedByUpdate)
     window().hide();
 }
 
-}  // namespace
+} // namespace

@@ -25,4 +25,4 @@ Frontend& FrontendFixture::start()
     return *m_frontend;
 }
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -39,4 +39,4 @@ private:
     std::unique_ptr<Frontend> m_frontend;
 };
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -29,4 +29,4 @@ QColor shownColour(const PictureView* view)
     return c;
 }
 
-}  // namespace qel::test
+} // namespace qel::test
