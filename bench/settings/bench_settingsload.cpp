@@ -1,7 +1,7 @@
 // The settings restore at start-up in a large world: 500 programs in the emulator folder, 1,000
 // background pictures and 1,000 manuals, a 10,000-line code list and a 10,000-game checklist, and a
 // full store. Reported as a ratio against only reading those folders and files in the same run.
-#include "settings/settingspersistence.h"
+#include "app/settingspersistence.h"
 #include "support/frontendfixture.h"
 
 #include "ratioreporter.h"

@@ -33,12 +33,6 @@ QString describeSettingsProblems(const QList<SettingsProblem>& problems);
 // start-up error handler reports them together; returns otherwise.
 void throwSettingsProblems(const QList<SettingsProblem>& problems);
 
-// ShowKivuInfo: describes the emulator program named by UseKivu inside
-// `folder` in the "Kivu Information" fields (path, size in bytes, date and
-// time in the user's short format). Leaves them as they are when there is no
-// such file.
-void ShowKivuInfo(MainWindow& window, const QString& folder);
-
 // Moves the main window's settings between the controls and the settings
 // store: the whole restore at start-up, including the lists that come from
 // disk, and the save at exit.

@@ -1,4 +1,4 @@
-#include "settings/settingspersistence.h"
+#include "app/settingspersistence.h"
 
 #include "app/mainwindow.h"
 #include "app/startuperror.h"
@@ -21,6 +21,7 @@
 #include "settings/kivuoptionstab.h"
 #include "settings/settingsstore.h"
 #include "settings/settingvalues.h"
+#include "settings/setuppanel.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -59,18 +60,6 @@ void throwSettingsProblems(const QList<SettingsProblem>& problems)
 {
     if (!problems.isEmpty())
         throw StartupError(problems.first().number, describeSettingsProblems(problems));
-}
-
-void ShowKivuInfo(MainWindow& window, const QString& folder)
-{
-    const QString path = joinPath(folder, window.kivuOptions()->UseKivu()->text());
-    const QFileInfo found = fs::firstMatch(path);
-    if (!found.exists())
-        return;
-    AboutTab& about = *window.about();
-    about.Text5()->setText(path);
-    about.Text6()->setText(QString::number(found.size()));
-    about.Text7()->setText(QLocale().toString(found.lastModified(), QLocale::ShortFormat));
 }
 
 SettingsPersistence::SettingsPersistence(MainWindow& window, const Services& services)
@@ -360,7 +349,7 @@ void SettingsPersistence::SaveSettings()
 
 void SettingsPersistence::ShowKivuInfo(const QString& folder)
 {
-    qel::ShowKivuInfo(m_window, folder);
+    qel::ShowKivuInfo(*m_window.kivuOptions(), *m_window.about(), folder);
 }
 
 } // namespace qel

@@ -1,5 +1,6 @@
 #include "app/frontend.h"
 #include "app/mainwindow.h"
+#include "app/settingspersistence.h"
 #include "app/startupcontroller.h"
 #include "app/startuperror.h"
 #include "browser/drivelist.h"
@@ -12,7 +13,6 @@
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
 #include "settings/kivuoptionstab.h"
-#include "settings/settingspersistence.h"
 #include "support/frontendfixture.h"
 #include "support/savedoptions.h"
 
