@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Checks that hold for every source file, before anything is built:
+# - src/app/ is the roof: no other folder of src/ includes from it;
 # - src/platform/ is the floor: its files include only other platform/ headers and
 #   system or Qt headers, never a feature folder or app/;
 # - every file under src/, tests/, bench/ and fuzz/ is formatted as the project's
@@ -13,6 +14,10 @@ fail() {
   echo "check: $*" >&2
   failed=1
 }
+
+while IFS= read -r hit; do
+  fail "$hit: only src/app/ includes from app/"
+done < <(grep -rHnE '^\s*#\s*include\s*"app/' src --include='*.h' --include='*.cpp' | grep -v '^src/app/' || true)
 
 # Quoted includes that name anything but a platform/ header.
 while IFS= read -r hit; do
