@@ -1,6 +1,7 @@
 #include "collection/gameslist.h"
 
 #include "platform/appfolder.h"
+#include "platform/filenames.h"
 #include "platform/filesystem.h"
 #include "platform/messagebox.h"
 #include "platform/replacementfile.h"
@@ -149,7 +150,7 @@ bool writeSynced(const QString& path, const QByteArray& content, QString* error)
 // runs, so a failure here changes nothing the user could act on.
 void syncFolder(const QString& folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(fs::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);
@@ -220,8 +221,8 @@ GamesList::UpdateResult GamesList::replaceWith(const QByteArray& composed) const
 
     // rename() replaces the old list in one step: there is never a moment
     // without a GAMES.LST, and on failure the old one stays as it was.
-    const QByteArray from = QFile::encodeName(newPath);
-    const QByteArray to = QFile::encodeName(listPath);
+    const QByteArray from = fs::encodeName(newPath);
+    const QByteArray to = fs::encodeName(listPath);
     if (::rename(from.constData(), to.constData()) != 0) {
         const int cause = errno;
         return failure(QStringLiteral("Could not replace %1: %2").arg(listPath, qt_error_string(cause)));

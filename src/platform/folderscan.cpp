@@ -215,7 +215,9 @@ QStringList findFiles(const QString& folder, const QStringList& names)
 FolderNames::FolderNames(const QString& folder)
     : m_prefix(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'))
 {
-    forEachEntry(folder, [this](DIR*, const dirent* entry) { add(QFile::decodeName(entry->d_name)); });
+    forEachEntry(folder, [this](DIR*, const dirent* entry) {
+        add(fs::decodeName(entry->d_name, qsizetype(std::strlen(entry->d_name))));
+    });
 }
 
 QString FolderNames::key(const QString& name)
@@ -231,9 +233,14 @@ QString FolderNames::key(const QString& name)
 void FolderNames::add(const QString& name)
 {
     m_exact.insert(name);
+    // Among names alike but for case the first in code-point order stands for them all, as in
+    // the case-blind lookup, whatever order the folder is read in.
     const QString folded = key(name);
-    if (!m_folded.contains(folded))
+    const auto known = m_folded.find(folded);
+    if (known == m_folded.end())
         m_folded.insert(folded, name);
+    else if (name < *known)
+        *known = name;
 }
 
 QString FolderNames::pathForWrite(const QString& name) const

@@ -42,7 +42,7 @@ private:
 
     QString m_prefix;
     QSet<QString> m_exact;
-    QHash<QString, QString> m_folded; // the first entry of each case-folded name
+    QHash<QString, QString> m_folded; // the entry that stands for each case-folded name
 };
 
 } // namespace qel::folderscan

@@ -96,7 +96,7 @@ TEST(GamesList, LoadOrdersPlainAsciiLinesAmongOthersLikeTheChecklistDoes)
     // letters, prefixes, duplicates, and their place among lines that are not ASCII.
     const QList<QByteArray> lines = {
         "a_b",    "a[b",    "A[b",     "aZ",        "a@",     "a",          "Tetris",
-        "tetris", "Tetris", "TETRIS ", "\xc9clair", "eclair", "Eclair",     "\xff\xfe Tennis",
+        "tetris", "Tetris", "TETRIS ", "\xc9" "clair", "eclair", "Eclair",     "\xff\xfe Tennis",
         "~",      "",       " ",       "* Zelda",   "*zelda", "Pok\xe9mon", "Pokemon"};
     QByteArray content;
     QList<CollectionItem> expected;

@@ -150,7 +150,7 @@ TEST(Registry, AnEntryThatIsALinkStaysALinkAndItsTargetIsRewritten)
     ASSERT_TRUE(QFile::link(kept, entry));
     const Registry registry(autostart);
 
-    registry.UpdateRunEntry(true, "/opt/qel");
+    registry.UpdateRunEntry(true, {"/opt/qel/QEL"});
 
     EXPECT_EQ(QFileInfo(entry).symLinkTarget(), kept);
     EXPECT_TRUE(entryLines(kept).contains("Exec=/opt/qel/QEL")) << entryLines(kept).join('|').toStdString();
