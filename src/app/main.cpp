@@ -35,6 +35,7 @@ int main(int argc, char** argv)
     qel::QtPrintService printing;
     qel::SettingsStore settings(qel::SettingsStore::defaultFilePath());
     qel::QtTrayIcon tray;
+    qel::RegistryStartEntry startEntry;
 
     qel::Services services;
     services.messages = &messages;
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
                           appFolder.source == qel::FolderSource::QelHome ? appFolder.path : QString());
     services.tray = &tray;
     services.printing = &printing;
+    services.startEntry = &startEntry;
 
     // From argv itself: QApplication has taken its own options out, and the words keep
     // their exact bytes, which arguments() would decode with loss.

@@ -10,12 +10,12 @@
 #include "cheats/codelist.h"
 #include "collection/collectionpanel.h"
 #include "collection/gamestab.h"
-#include "desktop/registry.h"
 #include "favorites/favoritestab.h"
 #include "favorites/slotsection.h"
 #include "platform/appfolder.h"
 #include "platform/filesystem.h"
 #include "platform/longwork.h"
+#include "platform/startentry.h"
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
 #include "settings/kivuoptionstab.h"
@@ -336,7 +336,7 @@ QList<SettingsProblem> SettingsPersistence::LoadSettings()
 
 void SettingsPersistence::SaveSettings()
 {
-    Registry().UpdateRunEntry(m_window.about()->StartWin()->value() == 1, m_services.startCommand);
+    m_services.startEntry->update(m_window.about()->StartWin()->value() == 1, m_services.startCommand);
 
     for (const Binding& b : m_bindings) {
         QString value = b.shown();

@@ -42,32 +42,6 @@ using namespace qel::test;
 
 namespace {
 
-// The system-wide autostart folder, pointed at a temporary folder for the
-// life of a test so that a save never touches the machine's own.
-class AutostartFolder {
-public:
-    AutostartFolder() : m_had(qEnvironmentVariableIsSet("XDG_CONFIG_DIRS")), m_old(qgetenv("XDG_CONFIG_DIRS"))
-    {
-        qputenv("XDG_CONFIG_DIRS", m_root.path().toUtf8());
-    }
-    ~AutostartFolder()
-    {
-        if (m_had)
-            qputenv("XDG_CONFIG_DIRS", m_old);
-        else
-            qunsetenv("XDG_CONFIG_DIRS");
-    }
-    QString entry() const { return m_root.filePath("autostart/QEL.desktop"); }
-    QString subkey() const { return m_root.filePath("autostart/QEL"); }
-    QByteArray entryText() const { return m_root.read("autostart/QEL.desktop"); }
-    TempFolder& root() { return m_root; }
-
-private:
-    TempFolder m_root;
-    bool m_had;
-    QByteArray m_old;
-};
-
 QStringList items(const QComboBox* box)
 {
     QStringList list;
@@ -204,7 +178,6 @@ protected:
         fx.app.write("GAMES.LST", "Tetris\r\n* Zelda\r\nalpha\r\n");
     }
 
-    AutostartFolder autostart;
     FrontendFixture fx;
 };
 
@@ -669,26 +642,30 @@ TEST_F(SettingsLoad, TickedStartWinWritesTheEntryBeforeAnySetting)
 {
     startAndLoad();
     window().about()->StartWin()->setValue(1);
+    QString storedAtUpdate = "not updated";
+    fx.startEntry.onUpdate = [&] { storedAtUpdate = option("StartWin"); };
     persistence().SaveSettings();
-    ASSERT_TRUE(QFile::exists(autostart.entry()));
-    EXPECT_TRUE(autostart.entryText().contains(("Exec=" + fx.app.path() + "/QEL").toUtf8()));
+    ASSERT_EQ(fx.startEntry.updates().size(), 1);
+    EXPECT_TRUE(fx.startEntry.present());
+    EXPECT_EQ(fx.startEntry.command(), QStringList{fx.app.filePath("QEL")});
+    EXPECT_NE(storedAtUpdate, "1");
     EXPECT_EQ(option("StartWin"), "1");
 }
 
-TEST_F(SettingsLoad, UntickedStartWinRemovesTheEntryAndItsSubkey)
+TEST_F(SettingsLoad, UntickedStartWinRemovesTheEntry)
 {
-    autostart.root().write("autostart/QEL.desktop", "[Desktop Entry]\nExec=/old/QEL\n");
-    autostart.root().write("autostart/QEL/value.desktop", "[Desktop Entry]\nExec=/x\n");
     store("StartWin", "1");
     startAndLoad();
+    fx.startEntry.update(true, {"/old/QEL"});
     EXPECT_EQ(window().about()->StartWin()->value(), 1);
     window().about()->StartWin()->setValue(0);
     persistence().SaveSettings();
-    EXPECT_FALSE(QFile::exists(autostart.entry()));
-    EXPECT_FALSE(QFileInfo::exists(autostart.subkey()));
+    EXPECT_FALSE(fx.startEntry.present());
+    EXPECT_FALSE(fx.startEntry.updates().last().startWithDesktop);
     EXPECT_EQ(option("StartWin"), "0");
     // Nothing there to remove: still quiet.
     persistence().SaveSettings();
+    EXPECT_FALSE(fx.startEntry.present());
     EXPECT_TRUE(fx.messages.shown().isEmpty());
 }
 
@@ -701,7 +678,7 @@ TEST_F(SettingsLoad, WithSavingOffClosingTouchesNeitherTheEntryNorTheStore)
     kivu().VidBox()->setText("180x144");
     window().about()->NoSave()->setValue(1);
     window().close();
-    EXPECT_FALSE(QFile::exists(autostart.entry()));
+    EXPECT_TRUE(fx.startEntry.updates().isEmpty());
     EXPECT_EQ(fx.app.read("config/QEL/Kivu.ini"), storeBefore);
 }
 
@@ -711,7 +688,7 @@ TEST_F(SettingsLoad, ClosingTheWindowSavesWhenSavingIsOn)
     window().about()->StartWin()->setValue(1);
     kivu().VidBox()->setText("180x144");
     window().close();
-    EXPECT_TRUE(QFile::exists(autostart.entry()));
+    EXPECT_TRUE(fx.startEntry.present());
     EXPECT_EQ(option("VidBox"), "180x144");
 }
 

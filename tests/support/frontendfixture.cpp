@@ -16,6 +16,7 @@ Services FrontendFixture::services()
     s.startCommand = {app.filePath("QEL")};
     s.tray = &tray;
     s.printing = &printing;
+    s.startEntry = &startEntry;
     return s;
 }
 
