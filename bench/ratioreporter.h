@@ -53,4 +53,4 @@ private:
     std::map<std::string, double> m_last;
 };
 
-}  // namespace qel::bench
+} // namespace qel::bench

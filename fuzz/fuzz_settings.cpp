@@ -12,11 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString before = document.value(QStringLiteral("Options"), QStringLiteral("KivuPath"));
 
     // Unchanged documents write back byte for byte.
-    if (document.toBytes() != bytes && qel::IniDocument::parse(document.toBytes()).toBytes() != document.toBytes())
+    if (document.toBytes() != bytes &&
+        qel::IniDocument::parse(document.toBytes()).toBytes() != document.toBytes())
         std::abort();
 
     // Any one-line text round-trips, and other keys keep their values.
-    const QString value = QString::fromUtf8(bytes.left(64)).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    const QString value =
+        QString::fromUtf8(bytes.left(64)).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
     document.setValue(QStringLiteral("Fav1"), QStringLiteral("Fav1"), value);
     const qel::IniDocument reread = qel::IniDocument::parse(document.toBytes());
     if (reread.value(QStringLiteral("Fav1"), QStringLiteral("Fav1")) != value)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the whole
+# Installs what is missing, checks the include rules and the formatting, builds
+# everything with warnings as errors and runs every test: the whole
 # suite (unit, widget, real child processes and the real program under Xvfb),
 # the Debian package built, installed and started as a new user would (skipped
 # without root or sudo), the suite again under AddressSanitizer and
@@ -9,9 +10,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+stage() { echo "== $1 (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
+
+stage "Include rules and formatting"
+bash scripts/check.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-stage() { echo "== $1 (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 
 stage "Tests"
 (cd "${QEL_BUILD_DIR:-build}" && ctest --output-on-failure -j2 "$@")

@@ -63,7 +63,8 @@ struct Setup {
         for (int i = 0; i < RomCount; ++i)
             QFile(big + QString::asprintf("/Game %05d", i) + romEndings[i % 5]).open(QIODevice::WriteOnly);
         for (int i = 0; i < OtherCount; ++i)
-            QFile(big + QString::asprintf("/Game %05d", i * 4) + otherEndings[i % 4]).open(QIODevice::WriteOnly);
+            QFile(big + QString::asprintf("/Game %05d", i * 4) + otherEndings[i % 4])
+                .open(QIODevice::WriteOnly);
         clickedName = QStringLiteral("Game 20000.GB");
 
         fixture.start();
@@ -165,8 +166,13 @@ void BM_ScrollPage(benchmark::State& state)
     }
 }
 
-#define QEL_BENCH(fn)                                                                                       \
-    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5)->ReportAggregatesOnly(true)
+#define QEL_BENCH(fn)                                                                                        \
+    BENCHMARK(fn)                                                                                            \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->UseRealTime()                                                                                      \
+        ->MinTime(0.3)                                                                                       \
+        ->Repetitions(5)                                                                                     \
+        ->ReportAggregatesOnly(true)
 
 QEL_BENCH(BM_BareDirectoryRead);
 QEL_BENCH(BM_FillFileList);
@@ -174,7 +180,7 @@ QEL_BENCH(BM_FilterChange);
 QEL_BENCH(BM_ClickFile);
 QEL_BENCH(BM_ScrollPage);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

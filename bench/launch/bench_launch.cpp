@@ -116,7 +116,7 @@ BENCHMARK(BM_LauncherRunGame)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,7 +1,7 @@
 // The settings restore at start-up in a large world: 500 programs in the emulator folder, 1,000
 // background pictures and 1,000 manuals, a 10,000-line code list and a 10,000-game checklist, and a
 // full store. Reported as a ratio against only reading those folders and files in the same run.
-#include "settings/settingspersistence.h"
+#include "app/settingspersistence.h"
 #include "support/frontendfixture.h"
 
 #include "ratioreporter.h"
@@ -47,13 +47,14 @@ struct World {
         QByteArray codes;
         for (int i = 0; i < CodeLines; ++i)
             codes += QString::asprintf("Game %05d,%03X-%03X-%03X,Infinite lives and more\r\n", i, i % 4096,
-                                          (i * 7) % 4096, (i * 13) % 4096)
+                                       (i * 7) % 4096, (i * 13) % 4096)
                          .toLatin1();
         fixture.app.write("codes.txt", codes);
         QByteArray games;
         for (int i = 0; i < GameLines; ++i)
-            games += QString::asprintf(i % 3 == 0 ? "* Game %05d\r\n" : "Game %05d\r\n", (i * 7919) % GameLines)
-                         .toLatin1();
+            games +=
+                QString::asprintf(i % 3 == 0 ? "* Game %05d\r\n" : "Game %05d\r\n", (i * 7919) % GameLines)
+                    .toLatin1();
         fixture.app.write("GAMES.LST", games);
 
         // A store as an exit save leaves it.
@@ -120,13 +121,18 @@ void BM_LoadSettings(benchmark::State& state)
     }
 }
 
-#define QEL_BENCH(fn)                                                                                       \
-    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true)
+#define QEL_BENCH(fn)                                                                                        \
+    BENCHMARK(fn)                                                                                            \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->UseRealTime()                                                                                      \
+        ->MinTime(0.5)                                                                                       \
+        ->Repetitions(5)                                                                                     \
+        ->ReportAggregatesOnly(true)
 
 QEL_BENCH(BM_ReadFilesOnly);
 QEL_BENCH(BM_LoadSettings);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

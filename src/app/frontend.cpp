@@ -1,23 +1,24 @@
 #include "app/frontend.h"
 
+#include "app/favoriteslots.h"
 #include "app/mainwindow.h"
-#include "archive/archivecontroller.h"
+#include "app/playactions.h"
+#include "app/settingspersistence.h"
 #include "app/startupcontroller.h"
-#include "desktop/traycontroller.h"
+#include "archive/archivecontroller.h"
+#include "browser/browsercontroller.h"
+#include "browser/romoptionstab.h"
 #include "cheats/cheatpanel.h"
 #include "cheats/cheatstab.h"
-#include "favorites/favoriteslots.h"
-#include "launch/launcher.h"
-#include "launch/playactions.h"
-#include "browser/browsercontroller.h"
 #include "collection/collectionpanel.h"
 #include "collection/gamestab.h"
-#include "settings/settingspersistence.h"
-#include "settings/setuppanel.h"
+#include "desktop/traycontroller.h"
+#include "launch/launcher.h"
 #include "reference/abouttab.h"
+#include "reference/manualstab.h"
 #include "reference/referencecontroller.h"
 #include "settings/kivuoptionstab.h"
-#include "browser/romoptionstab.h"
+#include "settings/setuppanel.h"
 
 #include <QSlider>
 
@@ -28,20 +29,23 @@ Frontend::Frontend(const Services& services, QObject* parent)
 {
     m_launcher = std::make_unique<Launcher>(*m_services.settings, *m_services.processes, *m_services.messages,
                                             m_services.applicationFolder);
-    m_launcher->setCommandShownHandler([this](const QString& command) { m_window->KVCommand()->setText(command); });
-    m_browser = std::make_unique<BrowserController>(*m_window);
+    m_launcher->setCommandShownHandler(
+        [this](const QString& command) { m_window->KVCommand()->setText(command); });
+    m_browser = std::make_unique<BrowserController>(*m_window->romOptions(), *m_window->mnuRC());
     m_playActions = std::make_unique<PlayActions>(*m_window, *m_services.messages,
                                                   [this](QString path) { runGame(std::move(path)); });
-    m_tray = std::make_unique<TrayController>(*m_window, m_services.tray);
+    m_tray = std::make_unique<TrayController>(*m_window, *m_window->Picture1(), *m_window->mnuPopUp(),
+                                              *m_window->mnuExit(), *m_window->about(), m_services.tray);
     m_startup = std::make_unique<StartupController>(*m_window, *m_services.messages, *m_tray,
                                                     [this](QString path) { runGame(std::move(path)); });
-    m_collection = std::make_unique<CollectionPanel>(*m_window->games(), *m_services.messages, *m_services.desktop,
-                                                     m_services.applicationFolder);
+    m_collection = std::make_unique<CollectionPanel>(*m_window->games(), *m_services.messages,
+                                                     *m_services.desktop, m_services.applicationFolder);
     m_persistence = std::make_unique<SettingsPersistence>(*m_window, m_services);
     m_cheatPanel = std::make_unique<CheatPanel>(*m_window->cheats());
-    m_setupPanel = std::make_unique<SetupPanel>(*m_window, m_services);
-    m_reference = std::make_unique<ReferenceController>(*m_window, m_services);
-    m_archive = std::make_unique<ArchiveController>(*m_window, m_services);
+    m_setupPanel = std::make_unique<SetupPanel>(*m_window->kivuOptions(), *m_window->about(), m_services);
+    m_reference = std::make_unique<ReferenceController>(*m_window->manuals(), *m_window->boxArt(),
+                                                        *m_window->about(), m_services);
+    m_archive = std::make_unique<ArchiveController>(*m_window->romOptions(), m_services);
     m_favoriteSlots = std::make_unique<FavoriteSlots>(*m_window, *m_services.messages, *m_services.settings,
                                                       [this](const QString& path) { runGame(path); });
     m_startup->loadSettings = [this] { loadSettings(); };
@@ -95,4 +99,4 @@ void Frontend::saveSettings()
     m_persistence->SaveSettings();
 }
 
-}  // namespace qel
+} // namespace qel

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/services.h"
 #include "launch/launchoptions.h"
+#include "platform/services.h"
 
 #include <QObject>
 
@@ -72,4 +72,4 @@ private:
     std::unique_ptr<ArchiveController> m_archive;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -1,4 +1,3 @@
-#include "app/appresources.h"
 #include "app/frontend.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
@@ -12,6 +11,7 @@
 #include "platform/processrunner.h"
 #include "platform/qtdesktop.h"
 #include "settings/settingsstore.h"
+#include "widgets/appresources.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -35,6 +35,7 @@ int main(int argc, char** argv)
     qel::QtPrintService printing;
     qel::SettingsStore settings(qel::SettingsStore::defaultFilePath());
     qel::QtTrayIcon tray;
+    qel::RegistryStartEntry startEntry;
 
     qel::Services services;
     services.messages = &messages;
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
                           appFolder.source == qel::FolderSource::QelHome ? appFolder.path : QString());
     services.tray = &tray;
     services.printing = &printing;
+    services.startEntry = &startEntry;
 
     // From argv itself: QApplication has taken its own options out, and the words keep
     // their exact bytes, which arguments() would decode with loss.
@@ -61,7 +63,8 @@ int main(int argc, char** argv)
     bool exitWhenShown = false;
     const int exitDelayMs = qEnvironmentVariableIntValue("QEL_EXIT_WHEN_SHOWN", &exitWhenShown);
     if (exitWhenShown && exitDelayMs >= 0) {
-        auto* hook = new qel::ShownReporter(exitDelayMs, [&program] { program.requestEnd(); }, &program);
+        auto* hook = new qel::ShownReporter(
+            exitDelayMs, [&program] { program.requestEnd(); }, &program);
         QObject::connect(&program, &qel::Program::frontendCreated, hook,
                          [hook](qel::Frontend* frontend) { frontend->window().installEventFilter(hook); });
     }

@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 
-#include "app/appresources.h"
+#include "widgets/appresources.h"
 
 #include "browser/romoptionstab.h"
 #include "cheats/cheatstab.h"
@@ -154,4 +154,4 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-}  // namespace qel
+} // namespace qel

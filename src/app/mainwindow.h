@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls.h"
+#include "widgets/controls.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -102,4 +102,4 @@ private:
     bool m_shownOnce = false;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -1,7 +1,7 @@
 #include "app/splash.h"
 
-#include "app/appresources.h"
 #include "reference/productinfo.h"
+#include "widgets/appresources.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

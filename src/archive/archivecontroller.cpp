@@ -1,6 +1,5 @@
 #include "archive/archivecontroller.h"
 
-#include "app/mainwindow.h"
 #include "archive/romtally.h"
 #include "archive/zippacker.h"
 #include "archive/zipunpacker.h"
@@ -17,8 +16,8 @@
 
 namespace qel {
 
-ArchiveController::ArchiveController(MainWindow& window, const Services& services, QObject* parent)
-    : QObject(parent), m_tab(*window.romOptions()), m_services(services)
+ArchiveController::ArchiveController(RomOptionsTab& tab, const Services& services, QObject* parent)
+    : QObject(parent), m_tab(tab), m_services(services)
 {
     connect(m_tab.ToZip(), &QPushButton::clicked, this, &ArchiveController::toZip);
     connect(m_tab.FromZip(), &QPushButton::clicked, this, &ArchiveController::fromZip);

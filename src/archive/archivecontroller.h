@@ -1,12 +1,11 @@
 #pragma once
 
-#include "app/services.h"
+#include "platform/services.h"
 
 #include <QObject>
 
 namespace qel {
 
-class MainWindow;
 class RomOptionsTab;
 
 // The archive buttons of the ROM browser: packing the selected ROM into a ZIP
@@ -16,7 +15,7 @@ class RomOptionsTab;
 class ArchiveController : public QObject {
     Q_OBJECT
 public:
-    ArchiveController(MainWindow& window, const Services& services, QObject* parent = nullptr);
+    ArchiveController(RomOptionsTab& tab, const Services& services, QObject* parent = nullptr);
 
 private:
     void toZip();

@@ -1,7 +1,7 @@
 #include "archive/romtally.h"
 
-#include "launch/commandline.h"
 #include "platform/appfolder.h"
+#include "platform/commandline.h"
 
 namespace qel {
 

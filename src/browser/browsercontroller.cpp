@@ -1,13 +1,12 @@
 #include "browser/browsercontroller.h"
 
-#include "app/mainwindow.h"
 #include "browser/browserrules.h"
 #include "browser/drivelist.h"
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
-#include "platform/folderscan.h"
 #include "browser/romoptionstab.h"
 #include "platform/filesystem.h"
+#include "platform/folderscan.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -29,8 +28,8 @@ QString existingFile(const QString& path)
 
 } // namespace
 
-BrowserController::BrowserController(MainWindow& window, QObject* parent)
-    : QObject(parent), m_window(window), m_tab(*window.romOptions()),
+BrowserController::BrowserController(RomOptionsTab& tab, QMenu& fileMenu, QObject* parent)
+    : QObject(parent), m_tab(tab), m_fileMenu(fileMenu),
       m_popup([](QMenu& menu, const QPoint& globalPos) { menu.popup(globalPos); })
 {
     connect(m_tab.Drive1(), &DriveList::driveChanged, this, &BrowserController::driveChanged);
@@ -138,7 +137,7 @@ void BrowserController::lightSaveStates(const std::array<bool, 5>& found)
 void BrowserController::mousePressed(Qt::MouseButton button, const QPoint& globalPos)
 {
     if (button == Qt::RightButton && m_popup)
-        m_popup(*m_window.mnuRC(), globalPos);
+        m_popup(m_fileMenu, globalPos);
 }
 
 } // namespace qel

@@ -11,7 +11,6 @@ class QMenu;
 
 namespace qel {
 
-class MainWindow;
 class RomOptionsTab;
 
 // The ROM browser's handlers: the drive -> folder -> file cascade, the
@@ -23,7 +22,8 @@ public:
     // Opens a pop-up menu at a screen position without waiting for a choice.
     using MenuPopup = std::function<void(QMenu& menu, const QPoint& globalPos)>;
 
-    explicit BrowserController(MainWindow& window, QObject* parent = nullptr);
+    // `fileMenu` is mnuRC, the file list's right-button menu.
+    BrowserController(RomOptionsTab& tab, QMenu& fileMenu, QObject* parent = nullptr);
 
     // Replaces how mnuRC is opened (tests record the request instead).
     void setMenuPopup(MenuPopup popup);
@@ -44,8 +44,8 @@ private:
     void lightSaveStates(const std::array<bool, 5>& found);
     void mousePressed(Qt::MouseButton button, const QPoint& globalPos);
 
-    MainWindow& m_window;
     RomOptionsTab& m_tab;
+    QMenu& m_fileMenu;
     MenuPopup m_popup;
 };
 

@@ -25,10 +25,12 @@ CheatsTab::CheatsTab(QWidget* parent) : QWidget(parent)
 
     auto* grid = new QGridLayout(m_cheatFrame);
     for (int i = 0; i < CodeSlots; ++i) {
-        m_cheatCode[i] = named(new TextBox("Enter Game Genie Code"), QStringLiteral("CheatCode(%1)").arg(i + 1),
-                               QStringLiteral("Cheat code %1").arg(i + 1));
-        m_ggDesc[i] = named(new TextBox("Enter Game Genie Code Description"), QStringLiteral("GGDesc(%1)").arg(i + 1),
-                            QStringLiteral("Cheat code %1 description").arg(i + 1));
+        m_cheatCode[i] =
+            named(new TextBox("Enter Game Genie Code"), QStringLiteral("CheatCode(%1)").arg(i + 1),
+                  QStringLiteral("Cheat code %1").arg(i + 1));
+        m_ggDesc[i] =
+            named(new TextBox("Enter Game Genie Code Description"), QStringLiteral("GGDesc(%1)").arg(i + 1),
+                  QStringLiteral("Cheat code %1 description").arg(i + 1));
         grid->addWidget(i == 0 ? m_firstOptionSpot : m_cOption[i], i, 0);
         grid->addWidget(m_cheatCode[i], i, 1);
         grid->addWidget(m_ggDesc[i], i, 2);
@@ -44,7 +46,8 @@ CheatsTab::CheatsTab(QWidget* parent) : QWidget(parent)
         list->setUniformItemSizes(true);
     grid->addWidget(m_cOption[CodeSlots], CodeSlots, 0);
     grid->addWidget(m_ggCombo, CodeSlots, 1, 1, 2);
-    m_resetCheat = named(new QPushButton("&Remove Selected Cheat Code"), "ResetCheat", "Remove Selected Cheat Code");
+    m_resetCheat =
+        named(new QPushButton("&Remove Selected Cheat Code"), "ResetCheat", "Remove Selected Cheat Code");
     grid->addWidget(m_resetCheat, CodeSlots + 1, 1, 1, 2, Qt::AlignLeft);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 3);
@@ -80,9 +83,10 @@ void CheatsTab::placeFirstOption()
 
 bool CheatsTab::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == m_firstOptionSpot || watched == m_cheatFrame) && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    if ((watched == m_firstOptionSpot || watched == m_cheatFrame) &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         placeFirstOption();
     return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/controls.h"
 #include "cheats/codelistmodel.h"
+#include "widgets/controls.h"
 
 #include <QPushButton>
 #include <QWidget>
@@ -48,4 +48,4 @@ private:
     QWidget* m_firstOptionSpot;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -21,7 +21,7 @@ QString unreadListMessage(const QString& path)
                                  "Make the file readable and press Load first.");
 }
 
-}  // namespace
+} // namespace
 
 QString LoadCollection(ChecklistModel& list, const GamesList& games)
 {
@@ -84,4 +84,4 @@ void CollectionPanel::Refresh()
     m_tab.List1()->viewport()->update();
 }
 
-}  // namespace qel
+} // namespace qel

@@ -50,4 +50,4 @@ private:
     GamesList m_games;
 };
 
-}  // namespace qel
+} // namespace qel

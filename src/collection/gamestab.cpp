@@ -9,8 +9,9 @@ namespace qel {
 
 GamesTab::GamesTab(QWidget* parent) : QWidget(parent)
 {
-    m_frame8 = named(new Frame(tr("Place a checkmark next to each game in your collection. Select Update to save.")),
-                     "Frame8");
+    m_frame8 =
+        named(new Frame(tr("Place a checkmark next to each game in your collection. Select Update to save.")),
+              "Frame8");
     m_list1 = named(new QListView, "List1", "Games in the collection");
     // A list of many thousand games: its lines are held once by the model, and rows of one
     // height spare measuring each of them.
@@ -40,4 +41,4 @@ GamesTab::GamesTab(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_frame8);
 }
 
-}  // namespace qel
+} // namespace qel

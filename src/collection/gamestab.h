@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls.h"
+#include "widgets/controls.h"
 
 #include <QListView>
 #include <QPushButton>
@@ -39,4 +39,4 @@ private:
     QPushButton* m_refInv;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -208,6 +208,11 @@ void Registry::DeleteRegistryKey(quint32 root, const QString& keyPath) const
     QDir().rmdir(realFolder);
 }
 
+void RegistryStartEntry::update(bool startWithDesktop, const QStringList& command)
+{
+    Registry().UpdateRunEntry(startWithDesktop, command);
+}
+
 void Registry::UpdateRunEntry(bool startWithDesktop, const QStringList& command) const
 {
     const QString runKey = QLatin1String(RunKeyPath);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/startentry.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -56,6 +58,14 @@ private:
     QString keyFolder(quint32 root, const QString& keyPath) const;
 
     QString m_autostartFolder;
+};
+
+// The start-with-the-desktop entry kept as the Run value "QEL" of the
+// registry, in the system-wide autostart folder of the environment at the
+// time of each update.
+class RegistryStartEntry : public StartEntry {
+public:
+    void update(bool startWithDesktop, const QStringList& command) override;
 };
 
 // The command that starts this same QEL again with the same data: the running

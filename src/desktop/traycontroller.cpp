@@ -1,18 +1,25 @@
 #include "desktop/traycontroller.h"
 
-#include "app/appresources.h"
-#include "app/mainwindow.h"
 #include "platform/processrunner.h"
 #include "reference/abouttab.h"
+#include "widgets/appresources.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QWidget>
 
 namespace qel {
 
-TrayController::TrayController(MainWindow& window, TrayIcon* tray, QObject* parent)
-    : QObject(parent), m_window(window), m_tray(tray)
+TrayController::TrayController(QWidget& window, QLabel& picture, QMenu& popUp, QAction& exitItem,
+                               AboutTab& about, TrayIcon* tray, QObject* parent)
+    : QObject(parent), m_window(window), m_picture(picture), m_popUp(popUp), m_exitItem(exitItem),
+      m_about(about), m_tray(tray)
 {
     // The icon picture must be there for the window and the tray.
     loadResources();
-    connect(m_window.about()->SendTray(), &QPushButton::clicked, this, &TrayController::SendTray);
+    connect(m_about.SendTray(), &QPushButton::clicked, this, &TrayController::SendTray);
     if (m_tray)
         connect(m_tray, &TrayIcon::notified, this, &TrayController::dispatch);
 }
@@ -24,19 +31,19 @@ bool TrayController::trayAvailable() const
 
 void TrayController::useIconPicture()
 {
-    m_window.setWindowIcon(QIcon(m_window.Picture1()->pixmap()));
+    m_window.setWindowIcon(QIcon(m_picture.pixmap()));
 }
 
 void TrayController::AddTrayIcon()
 {
-    m_window.about()->SendTray()->setEnabled(true);
+    m_about.SendTray()->setEnabled(true);
     useIconPicture();
     m_data.cbSize = TrayIconData::RecordSize;
-    m_data.hWnd = reinterpret_cast<quintptr>(m_window.Picture1());
+    m_data.hWnd = reinterpret_cast<quintptr>(&m_picture);
     m_data.uID = 1;
     m_data.uFlags = TrayIconData::MessageFlag | TrayIconData::IconFlag | TrayIconData::TipFlag;
     m_data.uCallbackMessage = TrayMouse::Move;
-    m_data.hIcon = QIcon(m_window.Picture1()->pixmap());
+    m_data.hIcon = QIcon(m_picture.pixmap());
     m_data.szTip = trayTip();
     if (m_tray)
         m_tray->request(TrayRequest::Add, m_data);
@@ -84,8 +91,8 @@ void TrayController::dispatch(int mouseMessage, const QPoint& globalPos)
         Change_Icon();
         break;
     case TrayAction::OpenMenu:
-        m_window.mnuPopUp()->setDefaultAction(m_window.mnuExit());
-        m_window.mnuPopUp()->popup(globalPos);
+        m_popUp.setDefaultAction(&m_exitItem);
+        m_popUp.popup(globalPos);
         break;
     case TrayAction::None:
         break;

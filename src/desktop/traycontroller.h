@@ -5,9 +5,14 @@
 #include <QObject>
 #include <QPoint>
 
+class QAction;
+class QLabel;
+class QMenu;
+class QWidget;
+
 namespace qel {
 
-class MainWindow;
+class AboutTab;
 
 // The tray icon's handlers: adding the icon at start-up in tray mode, "Send
 // to Tray", showing and hiding the window from the icon, its pop-up menu, and
@@ -16,7 +21,10 @@ class MainWindow;
 class TrayController : public QObject {
     Q_OBJECT
 public:
-    TrayController(MainWindow& window, TrayIcon* tray, QObject* parent = nullptr);
+    // `picture` is Picture1, whose picture the window and the icon show; `popUp` is the icon's
+    // menu with `exitItem` as its default; `about` holds the "Send to Tray" button.
+    TrayController(QWidget& window, QLabel& picture, QMenu& popUp, QAction& exitItem, AboutTab& about,
+                   TrayIcon* tray, QObject* parent = nullptr);
 
     // Whether the desktop can show the icon now.
     bool trayAvailable() const;
@@ -40,7 +48,11 @@ private:
     // Window and tray show the picture of Picture1.
     void useIconPicture();
 
-    MainWindow& m_window;
+    QWidget& m_window;
+    QLabel& m_picture;
+    QMenu& m_popUp;
+    QAction& m_exitItem;
+    AboutTab& m_about;
     TrayIcon* m_tray;
     TrayIconData m_data;
 };

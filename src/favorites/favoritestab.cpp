@@ -38,4 +38,4 @@ FavoritesTab::FavoritesTab(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_favFrame, 1);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -1,7 +1,7 @@
 #include "launch/launchcommand.h"
 
-#include "launch/commandline.h"
 #include "platform/appfolder.h"
+#include "platform/commandline.h"
 #include "platform/filesystem.h"
 
 namespace qel {
@@ -101,7 +101,7 @@ QString saveStateFile(const QString& launchPath, GameKind kind, const QString& e
     return withExtension(launchPath, extension);
 }
 
-}  // namespace
+} // namespace
 
 GameKind recogniseGameKind(const QString& upperPath)
 {
@@ -216,4 +216,4 @@ QString composeCommand(const LaunchOptions& options, const QString& emulatorFold
     return planLaunch(options, emulatorFolder, gamePath).commandText;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -9,12 +9,12 @@ namespace qel {
 
 // The kinds of file the emulator is started with, told apart by how the upper-cased path ends.
 enum class GameKind {
-    Unrecognised,  // screenshots, numbered save states, .GBZ, an empty favourite slot ("None")
+    Unrecognised, // screenshots, numbered save states, .GBZ, an empty favourite slot ("None")
     Zip,
-    SaveState,  // .RTS: the emulator gets the path without those four characters
-    Color,      // CGB, GBC
-    Super,      // SGB
-    Gameboy,    // GB
+    SaveState, // .RTS: the emulator gets the path without those four characters
+    Color,     // CGB, GBC
+    Super,     // SGB
+    Gameboy,   // GB
 };
 
 // `upperPath` is the game path already upper-cased. The tests run in a fixed order, so
@@ -61,4 +61,4 @@ QString extractCheatCode(const QString& entry);
 QString saveStateName(const QString& launchPath, GameKind kind);
 QString saveBackupName(const QString& launchPath, GameKind kind);
 
-}  // namespace qel
+} // namespace qel

@@ -50,7 +50,7 @@ bool enterFolder(const QString& folder)
     return ::chdir(fs::encodeName(folder).constData()) == 0;
 }
 
-}  // namespace
+} // namespace
 
 Launcher::Launcher(SettingsStore& settings, ProcessRunner& runner, MessageBox& messages,
                    QString applicationFolder)
@@ -121,4 +121,4 @@ void Launcher::backUpSaveState(const QString& saveState, const QString& backup)
                     MessageStyle::Critical, kErrorTitle);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -38,4 +38,4 @@ private:
     std::function<void(const QString&)> m_commandShown;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -31,16 +31,16 @@ struct LaunchOptions {
     QString BackBox = QStringLiteral("Background");
 
     // Indexed from 1 like the controls; element 0 is unused.
-    std::array<bool, 7> COption{};  // COption(1)..COption(6)
+    std::array<bool, 7> COption{}; // COption(1)..COption(6)
     std::array<QString, 6> CheatCode{QString(),
                                      QStringLiteral("Enter Game Genie Code"),
                                      QStringLiteral("Enter Game Genie Code"),
                                      QStringLiteral("Enter Game Genie Code"),
                                      QStringLiteral("Enter Game Genie Code"),
-                                     QStringLiteral("Enter Game Genie Code")};  // CheatCode(1)..CheatCode(5)
+                                     QStringLiteral("Enter Game Genie Code")}; // CheatCode(1)..CheatCode(5)
     QString GGCombo = QStringLiteral("Select Game Genie Code");
 
     QString UseKivu = QStringLiteral("Select EXE to use");
 };
 
-}  // namespace qel
+} // namespace qel

@@ -16,4 +16,4 @@ public:
     virtual bool openFile(const QString& path) = 0;
 };
 
-}  // namespace qel
+} // namespace qel

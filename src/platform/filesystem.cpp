@@ -106,7 +106,7 @@ QString resolveFrom(const QString& current, const QStringList& parts, qsizetype 
     return QString();
 }
 
-}  // namespace
+} // namespace
 
 bool wildcardMatch(QStringView name, QStringView pattern)
 {
@@ -273,4 +273,4 @@ QStringList matchingFiles(const QString& folder, const QString& patternList)
     return folderscan::matchingFiles(realFolder, splitPatterns(patternList)).value_or(QStringList());
 }
 
-}  // namespace qel::fs
+} // namespace qel::fs

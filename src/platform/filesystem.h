@@ -51,4 +51,4 @@ QFileInfo firstMatch(const QString& pathOrPattern);
 // `;`-separated patterns, sorted without regard to case.
 QStringList matchingFiles(const QString& folder, const QString& patternList);
 
-}  // namespace qel::fs
+} // namespace qel::fs

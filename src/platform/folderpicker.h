@@ -14,4 +14,4 @@ public:
     virtual QString pickFolder(QWidget* owner, const QString& title) = 0;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -6,19 +6,40 @@ MessageBoxLayout decodeMessageStyle(int style)
 {
     MessageBoxLayout layout;
     switch (style & 0x7) {
-    case 1: layout.buttons = {AnswerOk, AnswerCancel}; break;
-    case 2: layout.buttons = {AnswerAbort, AnswerRetry, AnswerIgnore}; break;
-    case 3: layout.buttons = {AnswerYes, AnswerNo, AnswerCancel}; break;
-    case 4: layout.buttons = {AnswerYes, AnswerNo}; break;
-    case 5: layout.buttons = {AnswerRetry, AnswerCancel}; break;
-    default: layout.buttons = {AnswerOk}; break;
+    case 1:
+        layout.buttons = {AnswerOk, AnswerCancel};
+        break;
+    case 2:
+        layout.buttons = {AnswerAbort, AnswerRetry, AnswerIgnore};
+        break;
+    case 3:
+        layout.buttons = {AnswerYes, AnswerNo, AnswerCancel};
+        break;
+    case 4:
+        layout.buttons = {AnswerYes, AnswerNo};
+        break;
+    case 5:
+        layout.buttons = {AnswerRetry, AnswerCancel};
+        break;
+    default:
+        layout.buttons = {AnswerOk};
+        break;
     }
     switch (style & 0x70) {
-    case 16: layout.icon = MessageBoxLayout::Icon::Critical; break;
-    case 32: layout.icon = MessageBoxLayout::Icon::Question; break;
-    case 48: layout.icon = MessageBoxLayout::Icon::Warning; break;
-    case 64: layout.icon = MessageBoxLayout::Icon::Information; break;
-    default: break;
+    case 16:
+        layout.icon = MessageBoxLayout::Icon::Critical;
+        break;
+    case 32:
+        layout.icon = MessageBoxLayout::Icon::Question;
+        break;
+    case 48:
+        layout.icon = MessageBoxLayout::Icon::Warning;
+        break;
+    case 64:
+        layout.icon = MessageBoxLayout::Icon::Information;
+        break;
+    default:
+        break;
     }
     const int defaultIndex = (style & 0x300) >> 8;
     layout.defaultAnswer = layout.buttons.value(defaultIndex, layout.buttons.first());
@@ -45,4 +66,4 @@ QString messageDisplayText(const QString& text)
     return shown;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -25,7 +25,7 @@ constexpr int Information = 64;
 constexpr int QuestionYesNoCancel = 35;
 constexpr int QuestionYesNoCancelSecondDefault = 291;
 constexpr int QuestionYesNoSecondDefault = 292;
-}  // namespace MessageStyle
+} // namespace MessageStyle
 
 // Shows a modal message and returns the answer. An empty title shows "QEL".
 class MessageBox {
@@ -37,7 +37,7 @@ public:
 // What a style number asks for, decoded once for the real box and for tests.
 struct MessageBoxLayout {
     enum class Icon { None, Critical, Question, Warning, Information };
-    QList<int> buttons;  // answers, in the order the buttons stand
+    QList<int> buttons; // answers, in the order the buttons stand
     Icon icon = Icon::None;
     int defaultAnswer = AnswerOk;
     int escapeAnswer = AnswerOk;
@@ -51,4 +51,4 @@ QString messageTitle(const QString& title);
 // A lone carriage return separates lines in the program's texts.
 QString messageDisplayText(const QString& text);
 
-}  // namespace qel
+} // namespace qel

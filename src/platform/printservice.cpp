@@ -69,4 +69,4 @@ PrintResult QtPrintService::print(QWidget* owner, const QTextDocument& whole, co
     return {PrintResult::Status::Printed, QString()};
 }
 
-}  // namespace qel
+} // namespace qel

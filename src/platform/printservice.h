@@ -16,7 +16,7 @@ namespace qel {
 struct PrintResult {
     enum class Status { Printed, Cancelled, Failed };
     Status status = Status::Printed;
-    QString error;  // why printing failed, in words for the user
+    QString error; // why printing failed, in words for the user
 };
 
 // Printing a text: the print dialog, then the application's printer.
@@ -49,4 +49,4 @@ private:
     DialogStep m_dialogStep;
 };
 
-}  // namespace qel
+} // namespace qel

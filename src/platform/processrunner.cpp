@@ -111,7 +111,7 @@ void reap(pid_t pid)
     }
 }
 
-}  // namespace
+} // namespace
 
 bool ProcessRunner::isWaiting()
 {
@@ -248,4 +248,4 @@ void SystemProcessRunner::runAndWait(const CommandLine& start)
     QCoreApplication::processEvents();
 }
 
-}  // namespace qel
+} // namespace qel

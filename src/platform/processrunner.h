@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launch/commandline.h"
+#include "platform/commandline.h"
 
 #include <QString>
 #include <QStringList>
@@ -89,4 +89,4 @@ private:
     static void runAndWait(const CommandLine& start);
 };
 
-}  // namespace qel
+} // namespace qel

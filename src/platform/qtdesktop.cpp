@@ -15,30 +15,43 @@ namespace {
 QMessageBox::StandardButton standardButton(int answer)
 {
     switch (answer) {
-    case AnswerOk: return QMessageBox::Ok;
-    case AnswerCancel: return QMessageBox::Cancel;
-    case AnswerAbort: return QMessageBox::Abort;
-    case AnswerRetry: return QMessageBox::Retry;
-    case AnswerIgnore: return QMessageBox::Ignore;
-    case AnswerYes: return QMessageBox::Yes;
-    case AnswerNo: return QMessageBox::No;
-    default: return QMessageBox::Ok;
+    case AnswerOk:
+        return QMessageBox::Ok;
+    case AnswerCancel:
+        return QMessageBox::Cancel;
+    case AnswerAbort:
+        return QMessageBox::Abort;
+    case AnswerRetry:
+        return QMessageBox::Retry;
+    case AnswerIgnore:
+        return QMessageBox::Ignore;
+    case AnswerYes:
+        return QMessageBox::Yes;
+    case AnswerNo:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::Ok;
     }
 }
 
 QMessageBox::Icon standardIcon(MessageBoxLayout::Icon icon)
 {
     switch (icon) {
-    case MessageBoxLayout::Icon::Critical: return QMessageBox::Critical;
-    case MessageBoxLayout::Icon::Question: return QMessageBox::Question;
-    case MessageBoxLayout::Icon::Warning: return QMessageBox::Warning;
-    case MessageBoxLayout::Icon::Information: return QMessageBox::Information;
-    case MessageBoxLayout::Icon::None: break;
+    case MessageBoxLayout::Icon::Critical:
+        return QMessageBox::Critical;
+    case MessageBoxLayout::Icon::Question:
+        return QMessageBox::Question;
+    case MessageBoxLayout::Icon::Warning:
+        return QMessageBox::Warning;
+    case MessageBoxLayout::Icon::Information:
+        return QMessageBox::Information;
+    case MessageBoxLayout::Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
 
-}  // namespace
+} // namespace
 
 int QtMessageBox::show(const QString& text, int style, const QString& title)
 {
@@ -79,4 +92,4 @@ QString QtFolderPicker::pickFolder(QWidget* owner, const QString& title)
     return QDir::cleanPath(QDir::toNativeSeparators(folder));
 }
 
-}  // namespace qel
+} // namespace qel

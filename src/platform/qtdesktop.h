@@ -32,4 +32,4 @@ public:
     QString pickFolder(QWidget* owner, const QString& title) override;
 };
 
-}  // namespace qel
+} // namespace qel

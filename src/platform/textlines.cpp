@@ -18,4 +18,4 @@ TextLineTable::TextLineTable(QByteArray content) : m_content(std::move(content))
     m_lines.shrink_to_fit();
 }
 
-}  // namespace qel
+} // namespace qel

@@ -59,4 +59,4 @@ private:
     std::vector<Span> m_lines;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -29,7 +29,7 @@ QString startWithDesktopCaption()
 #endif
 }
 
-}  // namespace
+} // namespace
 
 AboutTab::AboutTab(QWidget* parent) : QWidget(parent)
 {
@@ -125,4 +125,4 @@ AboutTab::AboutTab(QWidget* parent) : QWidget(parent)
     layout->addLayout(columns, 1);
 }
 
-}  // namespace qel
+} // namespace qel

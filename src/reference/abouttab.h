@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls.h"
+#include "widgets/controls.h"
 
 #include <QPushButton>
 #include <QWidget>
@@ -48,4 +48,4 @@ private:
     QPushButton* m_email;
 };
 
-}  // namespace qel
+} // namespace qel

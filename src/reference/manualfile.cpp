@@ -29,4 +29,4 @@ ManualText readManual(const QString& path)
     return {true, QString::fromLocal8Bit(bytes), QString()};
 }
 
-}  // namespace qel::manuals
+} // namespace qel::manuals

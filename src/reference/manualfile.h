@@ -16,11 +16,11 @@ QString findManual(const QString& applicationFolder, const QString& name);
 
 struct ManualText {
     bool ok = false;
-    QString text;   // the manual decoded from the locale's 8-bit text
-    QString error;  // why it could not be read
+    QString text;  // the manual decoded from the locale's 8-bit text
+    QString error; // why it could not be read
 };
 
 // Reads a manual for display.
 ManualText readManual(const QString& path);
 
-}  // namespace qel::manuals
+} // namespace qel::manuals

@@ -41,4 +41,4 @@ BoxArtTab::BoxArtTab(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_frame9);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls.h"
+#include "widgets/controls.h"
 
 #include <QPushButton>
 #include <QTextEdit>
@@ -45,4 +45,4 @@ private:
     PictureView* m_image3;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -9,7 +9,10 @@ QString title()
 
 QString versionText()
 {
-    return QStringLiteral("Version %1.%2.%3").arg(QEL_VERSION_MAJOR).arg(QEL_VERSION_MINOR).arg(QEL_VERSION_PATCH);
+    return QStringLiteral("Version %1.%2.%3")
+        .arg(QEL_VERSION_MAJOR)
+        .arg(QEL_VERSION_MINOR)
+        .arg(QEL_VERSION_PATCH);
 }
 
 QString copyrightLine()
@@ -47,4 +50,4 @@ QUrl homePageLink()
     return QUrl(homePage());
 }
 
-}  // namespace qel::product
+} // namespace qel::product

@@ -6,8 +6,8 @@
 // The program's name, version and maker, as the build was configured.
 namespace qel::product {
 
-QString title();           // "QEL"
-QString versionText();     // "Version 4.0.0"
+QString title();       // "QEL"
+QString versionText(); // "Version 4.0.0"
 QString copyrightLine();
 QString makerName();
 QString makerCompany();
@@ -19,4 +19,4 @@ QString homePage();
 QUrl supportMailLink();
 QUrl homePageLink();
 
-}  // namespace qel::product
+} // namespace qel::product

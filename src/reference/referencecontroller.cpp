@@ -1,6 +1,5 @@
 #include "reference/referencecontroller.h"
 
-#include "app/mainwindow.h"
 #include "browser/browserrules.h"
 #include "browser/filelist.h"
 #include "platform/desktopservices.h"
@@ -33,11 +32,11 @@ QString existingFile(const QString& path)
     return !real.isEmpty() && QFileInfo(real).isFile() ? real : QString();
 }
 
-}  // namespace
+} // namespace
 
-ReferenceController::ReferenceController(MainWindow& window, const Services& services, QObject* parent)
-    : QObject(parent), m_window(window), m_manuals(*window.manuals()), m_boxArt(*window.boxArt()),
-      m_about(*window.about()), m_services(services)
+ReferenceController::ReferenceController(ManualsTab& manuals, BoxArtTab& boxArt, AboutTab& about,
+                                         const Services& services, QObject* parent)
+    : QObject(parent), m_manuals(manuals), m_boxArt(boxArt), m_about(about), m_services(services)
 {
     connect(m_manuals.ViewMan(), &QPushButton::clicked, this, &ReferenceController::viewManual);
     connect(m_manuals.PrintMan(), &QPushButton::clicked, this, &ReferenceController::printManual);
@@ -84,7 +83,7 @@ void ReferenceController::printManual()
         selection->setDefaultFont(whole.defaultFont());
         QTextCursor(selection.get()).insertFragment(cursor.selection());
     }
-    const PrintResult result = m_services.printing->print(&m_window, whole, selection.get());
+    const PrintResult result = m_services.printing->print(m_manuals.window(), whole, selection.get());
     if (result.status == PrintResult::Status::Failed)
         reportError(QStringLiteral("The manual could not be printed: %1.").arg(result.error));
 }
@@ -114,4 +113,4 @@ void ReferenceController::reportError(const QString& text)
     m_services.messages->show(text, MessageStyle::Critical, ErrorTitle);
 }
 
-}  // namespace qel
+} // namespace qel

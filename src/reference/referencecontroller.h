@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services.h"
+#include "platform/services.h"
 
 #include <QObject>
 
@@ -8,7 +8,6 @@ namespace qel {
 
 class AboutTab;
 class BoxArtTab;
-class MainWindow;
 class ManualsTab;
 
 // The handlers of the reference tabs: viewing and printing the manuals, the
@@ -16,7 +15,8 @@ class ManualsTab;
 class ReferenceController : public QObject {
     Q_OBJECT
 public:
-    ReferenceController(MainWindow& window, const Services& services, QObject* parent = nullptr);
+    ReferenceController(ManualsTab& manuals, BoxArtTab& boxArt, AboutTab& about, const Services& services,
+                        QObject* parent = nullptr);
 
 private:
     void viewManual();
@@ -27,11 +27,10 @@ private:
 
     void reportError(const QString& text);
 
-    MainWindow& m_window;
     ManualsTab& m_manuals;
     BoxArtTab& m_boxArt;
     AboutTab& m_about;
     Services m_services;
 };
 
-}  // namespace qel
+} // namespace qel

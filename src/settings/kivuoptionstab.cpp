@@ -17,16 +17,18 @@ QPushButton* smallButton(const QString& caption, const QString& name, const QStr
     return button;
 }
 
-}  // namespace
+} // namespace
 
 KivuOptionsTab::KivuOptionsTab(QWidget* parent) : QWidget(parent)
 {
     m_kivuFrame = named(new Frame(tr("Kivu Options")), "KivuFrame");
-    m_vidBox = named(new ComboBox("Video Mode", {"320x200 with title screen", "320x200 without title screen", "360x144",
-                                                 "180x144", "256x200 with title screen", "256x200 without title screen"}),
-                     "VidBox", "Video mode");
+    m_vidBox = named(
+        new ComboBox("Video Mode", {"320x200 with title screen", "320x200 without title screen", "360x144",
+                                    "180x144", "256x200 with title screen", "256x200 without title screen"}),
+        "VidBox", "Video mode");
     m_soundBox = named(new ComboBox("Sound Options", {"No Sound", "Adlib"}), "SoundBox", "Sound");
-    m_stereoBox = named(new ComboBox("Stereo Mode", {"Mono", "Normal", "Reversed"}), "StereoBox", "Stereo mode");
+    m_stereoBox =
+        named(new ComboBox("Stereo Mode", {"Mono", "Normal", "Reversed"}), "StereoBox", "Stereo mode");
     m_volSlider = named(new QSlider(Qt::Horizontal), "VolSlider", "Volume");
     m_volSlider->setRange(0, 15);
     m_volSlider->setValue(0);
@@ -37,8 +39,9 @@ KivuOptionsTab::KivuOptionsTab(QWidget* parent) : QWidget(parent)
     m_autoFireA = named(new CheckBox("Enable Autofire for button A"), "AutoFireA");
     m_autoFireB = named(new CheckBox("Enable Autofire for button B"), "AutoFireB");
     m_twoPMode = named(new CheckBox("Enable 2 Player Mode (Super Gameboy)"), "TwoPMode");
-    m_tModes = named(new ComboBox("Two Player Modes", {"1P Keyboard / 2P Joystick", "1P Joystick / 2P Keyboard"}),
-                     "TModes", "Two player mode");
+    m_tModes =
+        named(new ComboBox("Two Player Modes", {"1P Keyboard / 2P Joystick", "1P Joystick / 2P Keyboard"}),
+              "TModes", "Two player mode");
     m_tModes->setEnabled(false);
     m_noJoy = named(new CheckBox("Disable Joystick"), "NoJoy");
     m_captSW = named(new CheckBox("Capture SGB Border (screenshots)"), "CaptSW");
@@ -76,10 +79,10 @@ KivuOptionsTab::KivuOptionsTab(QWidget* parent) : QWidget(parent)
     left->setColumnStretch(0, 1);
 
     auto* switches = new QVBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(m_crc), static_cast<QWidget*>(m_delay),
-                       static_cast<QWidget*>(m_autoFireA), static_cast<QWidget*>(m_autoFireB),
-                       static_cast<QWidget*>(m_twoPMode), static_cast<QWidget*>(m_noJoy),
-                       static_cast<QWidget*>(m_captSW)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_crc), static_cast<QWidget*>(m_delay), static_cast<QWidget*>(m_autoFireA),
+          static_cast<QWidget*>(m_autoFireB), static_cast<QWidget*>(m_twoPMode),
+          static_cast<QWidget*>(m_noJoy), static_cast<QWidget*>(m_captSW)})
         switches->addWidget(w);
     auto* dirs = new QGridLayout;
     dirs->addWidget(m_rtsDir, 0, 0);
@@ -106,4 +109,4 @@ KivuOptionsTab::KivuOptionsTab(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_kivuFrame);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls.h"
+#include "widgets/controls.h"
 
 #include <QPushButton>
 #include <QSlider>
@@ -72,4 +72,4 @@ private:
     QPushButton* m_kvCommands;
 };
 
-}  // namespace qel
+} // namespace qel

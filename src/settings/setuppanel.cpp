@@ -1,17 +1,17 @@
 #include "settings/setuppanel.h"
 
-#include "app/mainwindow.h"
 #include "browser/filelist.h"
 #include "platform/appfolder.h"
 #include "platform/desktopservices.h"
 #include "platform/filesystem.h"
 #include "platform/folderpicker.h"
 #include "platform/messagebox.h"
+#include "reference/abouttab.h"
 #include "settings/kivuoptionstab.h"
-#include "settings/settingspersistence.h"
 #include "settings/settingsstore.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QPushButton>
 #include <QStringList>
 
@@ -54,8 +54,19 @@ QString kivuKeyHelp()
     return lines.join(QLatin1Char('\r'));
 }
 
-SetupPanel::SetupPanel(MainWindow& window, const Services& services, QObject* parent)
-    : QObject(parent), m_window(window), m_tab(*window.kivuOptions()), m_services(services)
+void ShowKivuInfo(const KivuOptionsTab& kivu, AboutTab& about, const QString& folder)
+{
+    const QString path = joinPath(folder, kivu.UseKivu()->text());
+    const QFileInfo found = fs::firstMatch(path);
+    if (!found.exists())
+        return;
+    about.Text5()->setText(path);
+    about.Text6()->setText(QString::number(found.size()));
+    about.Text7()->setText(QLocale().toString(found.lastModified(), QLocale::ShortFormat));
+}
+
+SetupPanel::SetupPanel(KivuOptionsTab& tab, AboutTab& about, const Services& services, QObject* parent)
+    : QObject(parent), m_tab(tab), m_about(about), m_services(services)
 {
     connect(m_tab.ChooseKivu(), &QPushButton::clicked, this, &SetupPanel::chooseKivu);
     connect(m_tab.CfgRTS(), &QPushButton::clicked, this, &SetupPanel::chooseRtsFolder);
@@ -72,8 +83,8 @@ SetupPanel::SetupPanel(MainWindow& window, const Services& services, QObject* pa
 
 void SetupPanel::chooseKivu()
 {
-    const QString folder =
-        BrowseForFolder(*m_services.folders, &m_window, QStringLiteral("Select the location of KIVU.EXE"));
+    const QString folder = BrowseForFolder(*m_services.folders, m_tab.window(),
+                                           QStringLiteral("Select the location of KIVU.EXE"));
     if (folder.isEmpty()) {
         m_services.messages->show(QStringLiteral("KIVU.EXE not found."), MessageStyle::Critical);
     } else {
@@ -86,7 +97,7 @@ void SetupPanel::chooseKivu()
     }
     // Without a stored folder the emulator lives beside QEL, as at start-up.
     const QString stored = m_services.settings->read(Options, KivuPathKey);
-    ShowKivuInfo(m_window, stored.isEmpty() ? m_services.applicationFolder : stored);
+    ShowKivuInfo(m_tab, m_about, stored.isEmpty() ? m_services.applicationFolder : stored);
 }
 
 void SetupPanel::chooseRtsFolder()
@@ -104,7 +115,7 @@ void SetupPanel::chooseSavFolder()
 void SetupPanel::chooseFolder(const QString& title, const QString& key, const QString& chosenText,
                               const QString& notChosenText)
 {
-    const QString folder = BrowseForFolder(*m_services.folders, &m_window, title);
+    const QString folder = BrowseForFolder(*m_services.folders, m_tab.window(), title);
     if (folder.isEmpty()) {
         m_services.messages->show(notChosenText, MessageStyle::Critical);
         return;

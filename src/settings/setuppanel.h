@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services.h"
+#include "platform/services.h"
 
 #include <QObject>
 #include <QString>
@@ -10,13 +10,19 @@ class QWidget;
 namespace qel {
 
 class FolderPicker;
+class AboutTab;
 class KivuOptionsTab;
-class MainWindow;
 
 // BrowseForFolder: asks the user for a folder with `title` over `owner`. The
 // chosen folder's full path, or the empty text when the user cancels or the
 // choice names no folder of the file system.
 QString BrowseForFolder(FolderPicker& picker, QWidget* owner, const QString& title);
+
+// ShowKivuInfo: describes the emulator program named by UseKivu inside
+// `folder` in the About tab's "Kivu Information" fields (path, size in bytes,
+// date and time in the user's short format). Leaves them as they are when
+// there is no such file.
+void ShowKivuInfo(const KivuOptionsTab& kivu, AboutTab& about, const QString& folder);
 
 // The emulator's keys, one per line, lines separated by a lone carriage return.
 QString kivuKeyHelp();
@@ -27,7 +33,7 @@ QString kivuKeyHelp();
 class SetupPanel : public QObject {
     Q_OBJECT
 public:
-    SetupPanel(MainWindow& window, const Services& services, QObject* parent = nullptr);
+    SetupPanel(KivuOptionsTab& tab, AboutTab& about, const Services& services, QObject* parent = nullptr);
 
 private:
     void chooseKivu();
@@ -49,8 +55,8 @@ private:
     // readable picture leaves the view as it was.
     void preview(const QString& path);
 
-    MainWindow& m_window;
     KivuOptionsTab& m_tab;
+    AboutTab& m_about;
     Services m_services;
 };
 

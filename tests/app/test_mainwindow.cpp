@@ -42,30 +42,64 @@ QStringList itemsOf(const QComboBox* combo)
     return items;
 }
 
-}  // namespace
+} // namespace
 
 TEST(MainWindow, ControlsHaveTheirNamesAndInitialTexts)
 {
     MainWindow window;
     const QList<QPair<QString, QString>> expected = {
-        {"KVCommand", "Kivu Command Line"},  {"LastGame", "Last Game Run"},   {"PlayGame", "Play"},
-        {"ClearGame", "Clear Last Game"},    {"CloseKivu", "Close"},          {"VidBox", "Video Mode"},
-        {"SoundBox", "Sound Options"},       {"StereoBox", "Stereo Mode"},    {"TModes", "Two Player Modes"},
-        {"UseKivu", "Select EXE to use"},    {"BackBox", "Background"},       {"GBFormat", "Game Format"},
-        {"GGCombo", "Select Game Genie Code"}, {"ManBox", "Manuals"},         {"ToZip", "Convert xx to ZIP"},
-        {"FromZip", "Convert ZIP to xx"},    {"RenameRom", "Rename (RomTally)"}, {"Text1", "Game Name"},
-        {"Text2", "File Size"},              {"Text3", "Date and Time"},      {"Text4", "Game Name (Internal)"},
-        {"Text5", "Kivu.exe"},               {"Text6", "File Size"},          {"Text7", "Date and Time"},
-        {"Fav(1)", "None"},                  {"Fav(5)", "None"},              {"CheatCode(3)", "Enter Game Genie Code"},
-        {"GGDesc(5)", "Enter Game Genie Code Description"}, {"Ext(6)", "All"}, {"Ext(7)", ".RT*"},
-        {"KivuFrame", "Kivu Options"},       {"Frame2", "ROMs"},              {"Frame4", "Files"},
-        {"FavFrame", "Favorites"},           {"CheatFrame", "Cheat Codes"},   {"Frame7", "Manuals"},
-        {"Frame9", "Box Art Images"},        {"AppTitle", "Title"},           {"VerLabel", "Version"},
-        {"SendTray", "Send to Tray"},        {"BackRTS", "Backup RTS (Real Time Save) Files"},
-        {"NoSave", "Do Not Save Settings on Exit"}, {"StartWin", "Start QEL with the desktop"},
-        {"InTray", "Run QEL in System Tray"}, {"HomePage", "HomePage"},       {"Email", "Email"},
-        {"UseFav", "Use Favorites"},         {"DoCheat", "Use Cheat Codes"},  {"KVCommands", "Kivu Commands"},
-        {"ResetCheat", "Remove Selected Cheat Code"}, {"RTS(2)", "2"},         {"Label9", "Save"},
+        {"KVCommand", "Kivu Command Line"},
+        {"LastGame", "Last Game Run"},
+        {"PlayGame", "Play"},
+        {"ClearGame", "Clear Last Game"},
+        {"CloseKivu", "Close"},
+        {"VidBox", "Video Mode"},
+        {"SoundBox", "Sound Options"},
+        {"StereoBox", "Stereo Mode"},
+        {"TModes", "Two Player Modes"},
+        {"UseKivu", "Select EXE to use"},
+        {"BackBox", "Background"},
+        {"GBFormat", "Game Format"},
+        {"GGCombo", "Select Game Genie Code"},
+        {"ManBox", "Manuals"},
+        {"ToZip", "Convert xx to ZIP"},
+        {"FromZip", "Convert ZIP to xx"},
+        {"RenameRom", "Rename (RomTally)"},
+        {"Text1", "Game Name"},
+        {"Text2", "File Size"},
+        {"Text3", "Date and Time"},
+        {"Text4", "Game Name (Internal)"},
+        {"Text5", "Kivu.exe"},
+        {"Text6", "File Size"},
+        {"Text7", "Date and Time"},
+        {"Fav(1)", "None"},
+        {"Fav(5)", "None"},
+        {"CheatCode(3)", "Enter Game Genie Code"},
+        {"GGDesc(5)", "Enter Game Genie Code Description"},
+        {"Ext(6)", "All"},
+        {"Ext(7)", ".RT*"},
+        {"KivuFrame", "Kivu Options"},
+        {"Frame2", "ROMs"},
+        {"Frame4", "Files"},
+        {"FavFrame", "Favorites"},
+        {"CheatFrame", "Cheat Codes"},
+        {"Frame7", "Manuals"},
+        {"Frame9", "Box Art Images"},
+        {"AppTitle", "Title"},
+        {"VerLabel", "Version"},
+        {"SendTray", "Send to Tray"},
+        {"BackRTS", "Backup RTS (Real Time Save) Files"},
+        {"NoSave", "Do Not Save Settings on Exit"},
+        {"StartWin", "Start QEL with the desktop"},
+        {"InTray", "Run QEL in System Tray"},
+        {"HomePage", "HomePage"},
+        {"Email", "Email"},
+        {"UseFav", "Use Favorites"},
+        {"DoCheat", "Use Cheat Codes"},
+        {"KVCommands", "Kivu Commands"},
+        {"ResetCheat", "Remove Selected Cheat Code"},
+        {"RTS(2)", "2"},
+        {"Label9", "Save"},
     };
     for (const auto& [name, text] : expected) {
         auto* w = window.findChild<QWidget*>(name);
@@ -78,8 +112,9 @@ TEST(MainWindow, ListsHoldTheirItemsInOrder)
 {
     MainWindow window;
     KivuOptionsTab* k = window.kivuOptions();
-    EXPECT_EQ(itemsOf(k->VidBox()), QStringList({"320x200 with title screen", "320x200 without title screen", "360x144",
-                                                 "180x144", "256x200 with title screen", "256x200 without title screen"}));
+    EXPECT_EQ(itemsOf(k->VidBox()),
+              QStringList({"320x200 with title screen", "320x200 without title screen", "360x144", "180x144",
+                           "256x200 with title screen", "256x200 without title screen"}));
     EXPECT_EQ(itemsOf(k->SoundBox()), QStringList({"No Sound", "Adlib"}));
     EXPECT_EQ(itemsOf(k->StereoBox()), QStringList({"Mono", "Normal", "Reversed"}));
     EXPECT_EQ(itemsOf(k->TModes()), QStringList({"1P Keyboard / 2P Joystick", "1P Joystick / 2P Keyboard"}));

@@ -1,5 +1,4 @@
 #include "app/frontend.h"
-#include "support/scopedenv.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/signalwatcher.h"
@@ -7,6 +6,7 @@
 #include "app/startupcontroller.h"
 #include "reference/abouttab.h"
 #include "support/frontendfixture.h"
+#include "support/scopedenv.h"
 
 #include <QFile>
 #include <QPointer>

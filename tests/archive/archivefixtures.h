@@ -67,4 +67,3 @@ private:
 };
 
 } // namespace qel::test
-

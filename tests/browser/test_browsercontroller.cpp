@@ -1,10 +1,10 @@
 #include "browser/browsercontroller.h"
-#include "support/pictures.h"
 #include "browser/drivelist.h"
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
 #include "browser/romoptionstab.h"
 #include "support/frontendfixture.h"
+#include "support/pictures.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -144,7 +144,8 @@ TEST_F(CollectionPanelTest, UpdateWritesTheMarksInListOrderAndReports)
     EXPECT_EQ(messages.shown()[0].style, 64);
     EXPECT_EQ(messages.shown()[0].title, "QEL (Information)");
     // Items keep their texts and ticks until the next load.
-    EXPECT_EQ(shown(), QStringList({"[x] ", "[x] * Kirby", "[ ] * Zelda", "[ ] *Mario", "[ ] Qix", "[x] Tetris"}));
+    EXPECT_EQ(shown(),
+              QStringList({"[x] ", "[x] * Kirby", "[ ] * Zelda", "[ ] *Mario", "[ ] Qix", "[x] Tetris"}));
 
     // A second Update without loading writes the same: a mark is never doubled.
     click(tab.SaveInv());
@@ -300,4 +301,4 @@ TEST_F(CollectionPanelTest, RefreshAndSortChangeNothing)
     EXPECT_FALSE(tab.PrintInv()->isEnabled());
 }
 
-}  // namespace
+} // namespace

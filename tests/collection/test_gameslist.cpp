@@ -94,10 +94,28 @@ TEST(GamesList, LoadOrdersPlainAsciiLinesAmongOthersLikeTheChecklistDoes)
 {
     // Plain ASCII lines are ordered from their bytes: punctuation between the cases of the
     // letters, prefixes, duplicates, and their place among lines that are not ASCII.
-    const QList<QByteArray> lines = {
-        "a_b",    "a[b",    "A[b",     "aZ",        "a@",     "a",          "Tetris",
-        "tetris", "Tetris", "TETRIS ", "\xc9" "clair", "eclair", "Eclair",     "\xff\xfe Tennis",
-        "~",      "",       " ",       "* Zelda",   "*zelda", "Pok\xe9mon", "Pokemon"};
+    const QList<QByteArray> lines = {"a_b",
+                                     "a[b",
+                                     "A[b",
+                                     "aZ",
+                                     "a@",
+                                     "a",
+                                     "Tetris",
+                                     "tetris",
+                                     "Tetris",
+                                     "TETRIS ",
+                                     "\xc9"
+                                     "clair",
+                                     "eclair",
+                                     "Eclair",
+                                     "\xff\xfe Tennis",
+                                     "~",
+                                     "",
+                                     " ",
+                                     "* Zelda",
+                                     "*zelda",
+                                     "Pok\xe9mon",
+                                     "Pokemon"};
     QByteArray content;
     QList<CollectionItem> expected;
     for (const QByteArray& line : lines) {

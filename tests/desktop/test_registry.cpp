@@ -282,6 +282,26 @@ TEST(Registry, TheAutostartFolderComesFromXdgConfigDirs)
     EXPECT_TRUE(QFileInfo::exists(tmp.filePath("etc-xdg/autostart/QEL.desktop")));
 }
 
+// The program's start entry goes to the autostart folder of the environment at
+// the time of each update, and leaves it again when cleared.
+TEST(Registry, TheStartEntryFollowsTheEnvironmentOfEachUpdate)
+{
+    TempFolder tmp;
+    RegistryStartEntry entry;
+    {
+        ScopedEnv env("XDG_CONFIG_DIRS", tmp.filePath("first").toUtf8());
+        entry.update(true, {"/opt/qel/QEL"});
+    }
+    ScopedEnv env("XDG_CONFIG_DIRS", tmp.filePath("second").toUtf8());
+    entry.update(true, {"/opt/qel/QEL"});
+    EXPECT_TRUE(QFileInfo::exists(tmp.filePath("first/autostart/QEL.desktop")));
+    EXPECT_TRUE(tmp.read("second/autostart/QEL.desktop").contains("Exec=/opt/qel/QEL"));
+
+    entry.update(false, {"/opt/qel/QEL"});
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("second/autostart/QEL.desktop")));
+    EXPECT_TRUE(QFileInfo::exists(tmp.filePath("first/autostart/QEL.desktop")));
+}
+
 TEST(Registry, EntriesPassDesktopFileValidate)
 {
     const QString validator = QStandardPaths::findExecutable("desktop-file-validate");

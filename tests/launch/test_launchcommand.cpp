@@ -17,7 +17,7 @@ struct TokenCase {
     const char* tokens;
 };
 
-}  // namespace
+} // namespace
 
 TEST(ComposeCommand, GivesTheDocumentedExampleLine)
 {
@@ -287,7 +287,7 @@ TEST(GameKind, RecognisedByTheEndOfThePath)
         {"/R/TGB", GameKind::Gameboy},        {"/R/T.JPG", GameKind::Unrecognised},
         {"/R/T.RT1", GameKind::Unrecognised}, {"/R/T.RT4", GameKind::Unrecognised},
         {"/R/T.GBZ", GameKind::Unrecognised}, {"NONE", GameKind::Unrecognised},
-        {"/R/T.gb", GameKind::Unrecognised},  // only upper-cased paths are tested
+        {"/R/T.gb", GameKind::Unrecognised}, // only upper-cased paths are tested
     };
     for (const auto& [path, kind] : cases)
         EXPECT_EQ(recogniseGameKind(path), kind) << path;

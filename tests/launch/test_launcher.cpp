@@ -1,6 +1,5 @@
 #include "launch/launcher.h"
 
-#include "launchfixture.h"
 #include "platform/appfolder.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
@@ -8,6 +7,7 @@
 #include "settings/settingsstore.h"
 #include "support/fakemessagebox.h"
 #include "support/fakeprocessrunner.h"
+#include "support/launchfixture.h"
 #include "support/printers.h"
 
 #include <gtest/gtest.h>
@@ -48,12 +48,12 @@ protected:
     QStringList shown;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LauncherTest, RunsTheCommandInTheEmulatorFolderAndShowsIt)
 {
     const QString kivu = dir.mkdir("Kivu");
-    dir.write("Kivu/kivu.exe");  // found without regard to case
+    dir.write("Kivu/kivu.exe"); // found without regard to case
     setKivuPath(kivu);
     const QString game = dir.write("roms/Tetris.gb");
 
@@ -133,7 +133,7 @@ TEST_F(LauncherTest, AMissingExecutableIsReported)
     EXPECT_EQ(messages.shown()[0].text, QString("KIVU2.EXE not found"));
     EXPECT_EQ(messages.shown()[0].style, 16);
     EXPECT_EQ(messages.shown()[0].title, QString("QEL (Error)"));
-    EXPECT_EQ(shown.size(), 1);  // KVCommand keeps showing the last command that ran
+    EXPECT_EQ(shown.size(), 1); // KVCommand keeps showing the last command that ran
 }
 
 TEST_F(LauncherTest, APathOfNoKnownKindRunsNothingAndSaysWhy)
@@ -150,7 +150,7 @@ TEST_F(LauncherTest, APathOfNoKnownKindRunsNothingAndSaysWhy)
         EXPECT_EQ(messages.shown()[0].style, 16);
         EXPECT_EQ(messages.shown()[0].title, QString("QEL (Error)"));
     }
-    EXPECT_EQ(runner.runs().size(), 1);  // the previous command is not run again
+    EXPECT_EQ(runner.runs().size(), 1); // the previous command is not run again
     EXPECT_EQ(launcher.commandText(), first);
 }
 
@@ -160,8 +160,8 @@ TEST_F(LauncherTest, BacksUpTheSaveStateOfTheLaunchedGame)
         const char* game;
         const char* state;
         bool backRTS;
-        const char* oldBackup;  // an earlier backup, or nullptr
-        const char* backup;     // the file that should hold the state afterwards, or nullptr
+        const char* oldBackup; // an earlier backup, or nullptr
+        const char* backup;    // the file that should hold the state afterwards, or nullptr
     };
     const Case cases[] = {
         {"puzzle.gb", "puzzle.rts", true, nullptr, "PUZZLE.RT_"},
@@ -180,7 +180,7 @@ TEST_F(LauncherTest, BacksUpTheSaveStateOfTheLaunchedGame)
             roms.write(c.state, "state");
         if (c.oldBackup)
             roms.write(c.oldBackup, "old");
-        LaunchOptions options;  // no executable: the backup comes first all the same
+        LaunchOptions options; // no executable: the backup comes first all the same
         options.BackRTS = c.backRTS;
 
         launcher.runGame(roms.filePath(c.game), options);
@@ -205,7 +205,7 @@ TEST_F(LauncherTest, AFailedBackupIsReportedAndTheLaunchGoesOn)
 {
     dir.write("app/KIVU.EXE");
     dir.write("roms/PUZZLE.RTS", "state");
-    dir.mkdir("roms/PUZZLE.RT_");  // a folder where the backup should go
+    dir.mkdir("roms/PUZZLE.RT_"); // a folder where the backup should go
     LaunchOptions options = optionsFor("KIVU.EXE");
     options.BackRTS = true;
 

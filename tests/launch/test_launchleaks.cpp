@@ -2,10 +2,10 @@
 // launch gives back its descriptors and its memory.
 #include "launch/launcher.h"
 
-#include "launchfixture.h"
 #include "platform/processrunner.h"
 #include "settings/settingsstore.h"
 #include "support/fakemessagebox.h"
+#include "support/launchfixture.h"
 
 #include <gtest/gtest.h>
 

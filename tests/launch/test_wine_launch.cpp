@@ -3,10 +3,10 @@
 // open its game. Skipped when wine or mingw-w64 is not installed.
 #include "launch/launcher.h"
 
-#include "launchfixture.h"
 #include "platform/processrunner.h"
 #include "settings/settingsstore.h"
 #include "support/fakemessagebox.h"
+#include "support/launchfixture.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -13,15 +13,30 @@ using namespace qel;
 
 TEST(Wildcard, MatchesWithoutRegardToCase)
 {
-    struct Case { const char* name; const char* pattern; bool match; };
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool match;
+    };
     const Case cases[] = {
-        {"tetris.gb", "*.GB", true},   {"Tetris.Gb", "*.gb", true},  {"tetris.gbc", "*.GB", false},
-        {"game.rt1", "*.RT*", true},   {"game.rts", "*.RT*", true},  {"game.r", "*.RT*", false},
-        {"a", "?", true},              {"ab", "?", false},           {"", "*", true},
-        {"x.zip", "*.*", true},        {"readme", "*.*", false},     {"a*b.gb", "a*b.gb", true},
+        {"tetris.gb", "*.GB", true},
+        {"Tetris.Gb", "*.gb", true},
+        {"tetris.gbc", "*.GB", false},
+        {"game.rt1", "*.RT*", true},
+        {"game.rts", "*.RT*", true},
+        {"game.r", "*.RT*", false},
+        {"a", "?", true},
+        {"ab", "?", false},
+        {"", "*", true},
+        {"x.zip", "*.*", true},
+        {"readme", "*.*", false},
+        {"a*b.gb", "a*b.gb", true},
         // Signs that differ from each other by the bit that tells a letter's case are not letters.
-        {"@.gb", "`.gb", false},       {"[.gb", "{.gb", false},      {"^.gb", "~.gb", false},
-        {"\xc3\xa9mile.gb", "\xc3\x89MILE.GB", true}, {"\xc3\xa9.gb", "e.gb", false},
+        {"@.gb", "`.gb", false},
+        {"[.gb", "{.gb", false},
+        {"^.gb", "~.gb", false},
+        {"\xc3\xa9mile.gb", "\xc3\x89MILE.GB", true},
+        {"\xc3\xa9.gb", "e.gb", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fs::wildcardMatch(QString::fromUtf8(c.name), QString::fromUtf8(c.pattern)), c.match)
@@ -36,7 +51,7 @@ TEST(FileSystem, ResolvesEveryComponentWithoutRegardToCase)
     EXPECT_TRUE(fs::exists(dir.path() + "/ROMS/SUB/TETRIS.GB"));
     EXPECT_TRUE(fs::exists(dir.path() + "/roms/sub/*.GB"));
     EXPECT_FALSE(fs::exists(dir.path() + "/roms/sub/*.SGB"));
-    EXPECT_FALSE(fs::exists(dir.path() + "/roms/sub"));  // a folder is not a file
+    EXPECT_FALSE(fs::exists(dir.path() + "/roms/sub")); // a folder is not a file
     EXPECT_TRUE(fs::resolve(dir.path() + "/nothing/here").isEmpty());
 }
 

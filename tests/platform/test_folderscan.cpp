@@ -11,7 +11,8 @@ using namespace qel;
 TEST(FolderScan, ListsMatchingOrdinaryFilesSortedWithoutRegardToCase)
 {
     test::TempFolder dir;
-    for (const char* name : {"b.GB", "a.gb", "A.gb", "c.sgb", "d.zip", ".hidden.gb", "._a.gb", "Émile.gb", "zed.GB"})
+    for (const char* name :
+         {"b.GB", "a.gb", "A.gb", "c.sgb", "d.zip", ".hidden.gb", "._a.gb", "Émile.gb", "zed.GB"})
         dir.write(QString::fromUtf8(name));
     dir.mkdir("folder.gb");
     ASSERT_TRUE(QFile::link(dir.filePath("b.GB"), dir.filePath("link.gb")));

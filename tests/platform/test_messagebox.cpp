@@ -7,7 +7,12 @@ using Icon = MessageBoxLayout::Icon;
 
 TEST(MessageStyle, DecodesTheStylesInUse)
 {
-    struct Case { int style; QList<int> buttons; Icon icon; int def; };
+    struct Case {
+        int style;
+        QList<int> buttons;
+        Icon icon;
+        int def;
+    };
     const Case cases[] = {
         {0, {AnswerOk}, Icon::None, AnswerOk},
         {3, {AnswerYes, AnswerNo, AnswerCancel}, Icon::None, AnswerYes},
@@ -29,6 +34,7 @@ TEST(MessageStyle, TitleAndLineBreaks)
 {
     EXPECT_EQ(messageTitle(QString()), "QEL");
     EXPECT_EQ(messageTitle("QEL (Error)"), "QEL (Error)");
-    EXPECT_EQ(messageDisplayText("Error Code: 5\rError Description: x"), "Error Code: 5\nError Description: x");
+    EXPECT_EQ(messageDisplayText("Error Code: 5\rError Description: x"),
+              "Error Code: 5\nError Description: x");
     EXPECT_EQ(messageDisplayText("a\r\nb"), "a\nb");
 }

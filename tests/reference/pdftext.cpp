@@ -28,4 +28,4 @@ QString pdfText(const QString& path)
         .simplified();
 }
 
-}  // namespace qel::test
+} // namespace qel::test

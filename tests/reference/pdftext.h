@@ -10,4 +10,4 @@ namespace qel::test {
 // or the file is not a PDF.
 QString pdfText(const QString& path);
 
-}  // namespace qel::test
+} // namespace qel::test

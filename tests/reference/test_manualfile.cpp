@@ -1,5 +1,5 @@
-#include "support/printers.h"
 #include "reference/manualfile.h"
+#include "support/printers.h"
 #include "support/tempfolder.h"
 
 #include <QFile>
@@ -36,14 +36,11 @@ TEST(FindManual, FindsOrdinaryFilesWithoutRegardToCaseAndTakesNamesLiterally)
         const char* name;
         QString found;
     } cases[] = {
-        {"zelda.txt", zelda},
-        {"ZELDA.TXT", zelda},
-        {"Tetris.txt", exact},  // an exact match wins over a case-folded one
-        {"*.txt", QString()},   // no wildcards: no file has that name
-        {"Zeld?.TXT", QString()},
-        {"folder.txt", QString()},  // a folder is no manual
-        {"", QString()},
-        {"Gone.txt", QString()},
+        {"zelda.txt", zelda},     {"ZELDA.TXT", zelda},
+        {"Tetris.txt", exact},                               // an exact match wins over a case-folded one
+        {"*.txt", QString()},                                // no wildcards: no file has that name
+        {"Zeld?.TXT", QString()}, {"folder.txt", QString()}, // a folder is no manual
+        {"", QString()},          {"Gone.txt", QString()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(manuals::findManual(app.path(), c.name), c.found) << c.name;

@@ -215,4 +215,4 @@ TEST(PrintDialog, OffersNoPageRangeOnlyTheWholeTextOrTheSelection)
     EXPECT_FALSE(text.contains(QStringLiteral("Omega"))) << qPrintable(text);
 }
 
-}  // namespace
+} // namespace

@@ -1,12 +1,12 @@
 #include "browser/filelist.h"
-#include "support/pictures.h"
 #include "pdftext.h"
 #include "platform/printservice.h"
-#include "support/printers.h"
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
 #include "reference/productinfo.h"
 #include "support/frontendfixture.h"
+#include "support/pictures.h"
+#include "support/printers.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -57,11 +57,11 @@ TEST_F(Manuals, ViewShowsTheNamedManualOnlyWhenItExists)
         const char* box;
         QString shown;
     } cases[] = {
-        {"zelda.txt", "Link to the past"},  // found without regard to case
-        {"Manuals", Before},                // the placeholder is never viewed
-        {"Gone.txt", Before},               // a missing manual: nothing happens
-        {"*.TXT", Before},                  // names are not wildcards
-        {"", Before},                       // the folder itself is no manual
+        {"zelda.txt", "Link to the past"}, // found without regard to case
+        {"Manuals", Before},               // the placeholder is never viewed
+        {"Gone.txt", Before},              // a missing manual: nothing happens
+        {"*.TXT", Before},                 // names are not wildcards
+        {"", Before},                      // the folder itself is no manual
     };
     for (const auto& c : cases) {
         start();
@@ -135,11 +135,10 @@ TEST_F(Manuals, PrintNeedsOnlyTheNamedManualAndPrintsWhatTheViewHolds)
         bool placeholderFile;
         bool printed;
     } cases[] = {
-        {"metroid.txt", false, true},  // prints the view, not the named manual
-        {"METROID.TXT", false, true},
-        {"Gone.txt", false, false},
-        {"Manuals", false, false},  // no file of that name
-        {"Manuals", true, true},    // no test of the placeholder itself
+        {"metroid.txt", false, true}, // prints the view, not the named manual
+        {"METROID.TXT", false, true}, {"Gone.txt", false, false},
+        {"Manuals", false, false}, // no file of that name
+        {"Manuals", true, true},   // no test of the placeholder itself
     };
     for (const auto& c : cases) {
         if (c.placeholderFile)
@@ -195,7 +194,7 @@ TEST_F(Manuals, ACancelledPrintIsQuietAndAFailedOneIsReported)
 TEST(ManualsPrinting, TheViewOrItsSelectionEndsUpInThePrintedDocument)
 {
     const struct {
-        const char* selected;  // nothing selected when empty
+        const char* selected; // nothing selected when empty
         const char* printed;
     } cases[] = {
         {"", "Link to the past Hyrule castle Ganon's tower 1"},
@@ -333,4 +332,4 @@ TEST(AboutContacts, TheButtonsOpenTheMailAndHomePageLinks)
     }
 }
 
-}  // namespace
+} // namespace

@@ -250,12 +250,19 @@ TEST_F(SetupPanelTest, JoystickAndTwoPlayerInterlocks)
         bool fromCode = false; // set as the settings load does, else clicked where clickable
     };
     const Case cases[] = {
-        {"", "1011"},                          // as built: TModes waits for two-player mode
-        {"N", "0000"},         {"Nn", "1111"}, // TModes comes back even with TwoPMode unticked
-        {"T", "1111"},         {"Tt", "1011"},        {"NT", "0100"}, // TwoPMode is disabled, but a tick from
-                                                                      // code still enables TModes
-        {"TN", "0000"},        {"TNn", "1111"},       {"NnTt", "1011"}, {"NT", "0100", true},
-        {"NTn", "1111", true}, {"TtN", "0000", true},
+        {"", "1011"}, // as built: TModes waits for two-player mode
+        {"N", "0000"},
+        {"Nn", "1111"}, // TModes comes back even with TwoPMode unticked
+        {"T", "1111"},
+        {"Tt", "1011"},
+        {"NT", "0100"}, // TwoPMode is disabled, but a tick from
+                        // code still enables TModes
+        {"TN", "0000"},
+        {"TNn", "1111"},
+        {"NnTt", "1011"},
+        {"NT", "0100", true},
+        {"NTn", "1111", true},
+        {"TtN", "0000", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.steps) + (c.fromCode ? " from code" : ""));

@@ -20,4 +20,4 @@ QString FakeFolderPicker::pickFolder(QWidget*, const QString& title)
     return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
 }
 
-}  // namespace qel::test
+} // namespace qel::test

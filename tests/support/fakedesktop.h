@@ -29,4 +29,4 @@ private:
     QStringList m_answers;
 };
 
-}  // namespace qel::test
+} // namespace qel::test

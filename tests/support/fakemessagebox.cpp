@@ -10,4 +10,4 @@ int FakeMessageBox::show(const QString& text, int style, const QString& title)
     return decodeMessageStyle(style).defaultAnswer;
 }
 
-}  // namespace qel::test
+} // namespace qel::test

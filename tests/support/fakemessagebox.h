@@ -26,4 +26,4 @@ private:
     QList<int> m_answers;
 };
 
-}  // namespace qel::test
+} // namespace qel::test

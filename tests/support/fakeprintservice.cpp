@@ -11,4 +11,4 @@ PrintResult FakePrintService::print(QWidget*, const QTextDocument& whole, const 
     return m_answers.isEmpty() ? PrintResult{} : m_answers.takeFirst();
 }
 
-}  // namespace qel::test
+} // namespace qel::test

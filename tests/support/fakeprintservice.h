@@ -25,4 +25,4 @@ private:
     QList<PrintResult> m_answers;
 };
 
-}  // namespace qel::test
+} // namespace qel::test

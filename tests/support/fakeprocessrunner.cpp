@@ -29,4 +29,4 @@ void FakeProcessRunner::record(const Run& run)
     }
 }
 
-}  // namespace qel::test
+} // namespace qel::test

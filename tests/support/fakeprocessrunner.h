@@ -39,4 +39,4 @@ private:
     std::function<void(const QString&)> m_whileRunning;
 };
 
-}  // namespace qel::test
+} // namespace qel::test

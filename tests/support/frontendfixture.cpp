@@ -16,6 +16,7 @@ Services FrontendFixture::services()
     s.startCommand = {app.filePath("QEL")};
     s.tray = &tray;
     s.printing = &printing;
+    s.startEntry = &startEntry;
     return s;
 }
 
@@ -25,4 +26,4 @@ Frontend& FrontendFixture::start()
     return *m_frontend;
 }
 
-}  // namespace qel::test
+} // namespace qel::test

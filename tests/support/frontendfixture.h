@@ -7,6 +7,7 @@
 #include "support/fakemessagebox.h"
 #include "support/fakeprintservice.h"
 #include "support/fakeprocessrunner.h"
+#include "support/fakestartentry.h"
 #include "support/faketrayicon.h"
 #include "support/tempfolder.h"
 
@@ -33,10 +34,11 @@ public:
     FakeFolderPicker folders;
     FakeTrayIcon tray;
     FakePrintService printing;
+    FakeStartEntry startEntry;
     SettingsStore settings;
 
 private:
     std::unique_ptr<Frontend> m_frontend;
 };
 
-}  // namespace qel::test
+} // namespace qel::test

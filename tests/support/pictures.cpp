@@ -1,6 +1,6 @@
 #include "support/pictures.h"
 
-#include "app/controls.h"
+#include "widgets/controls.h"
 
 #include <QImage>
 
@@ -29,4 +29,4 @@ QColor shownColour(const PictureView* view)
     return c;
 }
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -16,4 +16,4 @@ QString writePicture(const QString& path, Qt::GlobalColor colour, const char* fo
 // JPEG blurs colours a little; an invalid colour when it shows nothing.
 QColor shownColour(const PictureView* view);
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -33,4 +33,4 @@ private:
     QByteArray m_old;
 };
 
-}  // namespace qel::test
+} // namespace qel::test

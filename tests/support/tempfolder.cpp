@@ -64,4 +64,4 @@ QByteArray TempFolder::read(const QString& relative) const
     return file.readAll();
 }
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -23,4 +23,4 @@ private:
     QTemporaryDir m_dir;
 };
 
-}  // namespace qel::test
+} // namespace qel::test

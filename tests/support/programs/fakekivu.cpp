@@ -86,7 +86,7 @@ std::string gameFile(const std::string& argument)
     return std::string();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

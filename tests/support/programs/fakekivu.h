@@ -18,9 +18,9 @@ inline QString fakeKivuPath()
 
 // What the fake emulator wrote about one start of it.
 struct FakeKivuRecord {
-    QString program;  // as the program was named to it (argv[0])
-    QString folder;   // its current folder
-    QString input;    // its standard input, when asked to read it
+    QString program; // as the program was named to it (argv[0])
+    QString folder;  // its current folder
+    QString input;   // its standard input, when asked to read it
     QStringList arguments;
     // The real path of the game file its last argument named, empty when it named none:
     // a launch that hands over a path naming nothing cannot pass for a good one.
@@ -34,7 +34,7 @@ struct FakeKivuRecord {
         if (!file.open(QIODevice::ReadOnly))
             return records;
         QList<QByteArray> fields = file.readAll().split('\0');
-        fields.removeLast();  // what follows the last NUL
+        fields.removeLast(); // what follows the last NUL
         qsizetype i = 0;
         while (i + 4 <= fields.size()) {
             FakeKivuRecord record;
@@ -56,4 +56,4 @@ struct FakeKivuRecord {
     }
 };
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -1,4 +1,4 @@
-#include "launch/playactions.h"
+#include "app/playactions.h"
 
 #include "app/mainwindow.h"
 #include "browser/browsercontroller.h"
@@ -74,7 +74,7 @@ protected:
     test::FakeMessageBox messages;
     test::TempFolder roms;
     QList<Started> started;
-    BrowserController browser{window};
+    BrowserController browser{*window.romOptions(), *window.mnuRC()};
     PlayActions actions{window, messages, [this](QString path) {
                             started.append({path, window.LastGame()->text()});
                         }};

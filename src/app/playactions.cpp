@@ -1,4 +1,4 @@
-#include "launch/playactions.h"
+#include "app/playactions.h"
 
 #include "app/mainwindow.h"
 #include "browser/browserrules.h"

@@ -29,4 +29,4 @@ CommandLine splitCommandLine(const QString& text, const std::function<bool(const
 // Only the arguments part of the rules above.
 QStringList splitArguments(QStringView text);
 
-}  // namespace qel
+} // namespace qel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services.h"
+#include "platform/services.h"
 
 #include <QHash>
 #include <QList>
@@ -17,10 +17,10 @@ class MainWindow;
 
 // A stored setting, or a list file, that the load could not apply.
 struct SettingsProblem {
-    QString key;     // the key in section "Options"; empty for a list file
-    QString stored;  // the stored text that could not be applied
-    int number = 0;  // the run-time error number the start-up handler shows
-    QString reason;  // why, in words a person can act on
+    QString key;    // the key in section "Options"; empty for a list file
+    QString stored; // the stored text that could not be applied
+    int number = 0; // the run-time error number the start-up handler shows
+    QString reason; // why, in words a person can act on
 
     // One line for the start-up error message.
     QString description() const;
@@ -32,12 +32,6 @@ QString describeSettingsProblems(const QList<SettingsProblem>& problems);
 // Throws one StartupError for the problems when there are any, so that the
 // start-up error handler reports them together; returns otherwise.
 void throwSettingsProblems(const QList<SettingsProblem>& problems);
-
-// ShowKivuInfo: describes the emulator program named by UseKivu inside
-// `folder` in the "Kivu Information" fields (path, size in bytes, date and
-// time in the user's short format). Leaves them as they are when there is no
-// such file.
-void ShowKivuInfo(MainWindow& window, const QString& folder);
 
 // Moves the main window's settings between the controls and the settings
 // store: the whole restore at start-up, including the lists that come from
@@ -76,12 +70,12 @@ private:
     };
     struct Binding {
         QString key;
-        std::function<QString()> shown;                                  // the text a save writes
-        std::function<std::optional<Failure>(const QString&)> apply;  // sets the control
+        std::function<QString()> shown;                              // the text a save writes
+        std::function<std::optional<Failure>(const QString&)> apply; // sets the control
     };
     struct Kept {
-        QString stored;  // the text the store held at start-up
-        QString shown;   // what the control showed when the load ended
+        QString stored; // the text the store held at start-up
+        QString shown;  // what the control showed when the load ended
     };
 
     void addBindings();
@@ -101,4 +95,4 @@ private:
     QHash<QString, Kept> m_kept;
 };
 
-}  // namespace qel
+} // namespace qel

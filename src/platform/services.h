@@ -11,6 +11,7 @@ class MessageBox;
 class PrintService;
 class ProcessRunner;
 class SettingsStore;
+class StartEntry;
 class TrayIcon;
 
 // The operating-system services the window's handlers use. The program hands
@@ -26,6 +27,7 @@ struct Services {
     QStringList startCommand;
     TrayIcon* tray = nullptr;
     PrintService* printing = nullptr;
+    StartEntry* startEntry = nullptr;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -1,4 +1,4 @@
-#include "settings/settingspersistence.h"
+#include "app/settingspersistence.h"
 
 #include "app/mainwindow.h"
 #include "app/startuperror.h"
@@ -10,22 +10,22 @@
 #include "cheats/codelist.h"
 #include "collection/collectionpanel.h"
 #include "collection/gamestab.h"
-#include "desktop/registry.h"
 #include "favorites/favoritestab.h"
 #include "favorites/slotsection.h"
 #include "platform/appfolder.h"
 #include "platform/filesystem.h"
 #include "platform/longwork.h"
+#include "platform/startentry.h"
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
 #include "settings/kivuoptionstab.h"
 #include "settings/settingsstore.h"
 #include "settings/settingvalues.h"
+#include "settings/setuppanel.h"
 
 #include <QFileInfo>
 #include <QLocale>
 #include <QSlider>
-
 
 namespace qel {
 
@@ -38,7 +38,7 @@ QString quoted(const QString& text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-}  // namespace
+} // namespace
 
 QString SettingsProblem::description() const
 {
@@ -62,18 +62,6 @@ void throwSettingsProblems(const QList<SettingsProblem>& problems)
         throw StartupError(problems.first().number, describeSettingsProblems(problems));
 }
 
-void ShowKivuInfo(MainWindow& window, const QString& folder)
-{
-    const QString path = joinPath(folder, window.kivuOptions()->UseKivu()->text());
-    const QFileInfo found = fs::firstMatch(path);
-    if (!found.exists())
-        return;
-    AboutTab& about = *window.about();
-    about.Text5()->setText(path);
-    about.Text6()->setText(QString::number(found.size()));
-    about.Text7()->setText(QLocale().toString(found.lastModified(), QLocale::ShortFormat));
-}
-
 SettingsPersistence::SettingsPersistence(MainWindow& window, const Services& services)
     : m_window(window), m_services(services)
 {
@@ -95,34 +83,39 @@ void SettingsPersistence::addBindings()
         m_bindings.push_back(Binding{key, std::move(shown), std::move(apply)});
     };
     auto checkBox = [&add](const QString& key, CheckBox* box) {
-        add(key, [box] { return checkBoxText(box->value()); },
+        add(
+            key, [box] { return checkBoxText(box->value()); },
             [box](const QString& text) -> std::optional<Failure> {
                 bool ok = false;
                 const int value = checkBoxValue(text, &ok);
                 if (!ok)
                     return Failure{StartupError::TypeMismatch, QStringLiteral("a check box takes 0 or 1.")};
                 if (value != 0 && value != 1)
-                    return Failure{StartupError::InvalidPropertyValue, QStringLiteral("a check box takes 0 or 1.")};
+                    return Failure{StartupError::InvalidPropertyValue,
+                                   QStringLiteral("a check box takes 0 or 1.")};
                 box->setValue(value);
                 return std::nullopt;
             });
     };
     auto comboBox = [&add](const QString& key, ComboBox* box) {
-        add(key, [box] { return box->text(); },
+        add(
+            key, [box] { return box->text(); },
             [box](const QString& text) -> std::optional<Failure> {
                 box->setText(text);
                 return std::nullopt;
             });
     };
     auto textBox = [&add](const QString& key, TextBox* box) {
-        add(key, [box] { return box->text(); },
+        add(
+            key, [box] { return box->text(); },
             [box](const QString& text) -> std::optional<Failure> {
                 box->setText(text);
                 return std::nullopt;
             });
     };
     auto option = [&add](const QString& key, OptionButton* button) {
-        add(key, [button] { return optionText(button->value()); },
+        add(
+            key, [button] { return optionText(button->value()); },
             [button](const QString& text) -> std::optional<Failure> {
                 bool ok = false;
                 const bool value = optionValue(text, &ok);
@@ -145,12 +138,14 @@ void SettingsPersistence::addBindings()
     comboBox(QStringLiteral("SoundBox"), kivu.SoundBox());
     comboBox(QStringLiteral("StereoBox"), kivu.StereoBox());
     QSlider* volume = kivu.VolSlider();
-    add(QStringLiteral("VolSlider"), [volume] { return sliderText(volume->value()); },
+    add(
+        QStringLiteral("VolSlider"), [volume] { return sliderText(volume->value()); },
         [volume](const QString& text) -> std::optional<Failure> {
             bool ok = false;
             const qint32 value = sliderValue(text, &ok);
-            const QString range =
-                QStringLiteral("the volume takes a whole number from %1 to %2.").arg(volume->minimum()).arg(volume->maximum());
+            const QString range = QStringLiteral("the volume takes a whole number from %1 to %2.")
+                                      .arg(volume->minimum())
+                                      .arg(volume->maximum());
             if (!ok)
                 return Failure{StartupError::TypeMismatch, range};
             if (value < volume->minimum() || value > volume->maximum())
@@ -161,14 +156,17 @@ void SettingsPersistence::addBindings()
     textBox(QStringLiteral("LastGame"), m_window.LastGame());
     comboBox(QStringLiteral("GBFormat"), rom.GBFormat());
     DriveList* drive = rom.Drive1();
-    add(QStringLiteral("LastDrive"), [drive] { return drive->drive(); },
+    add(
+        QStringLiteral("LastDrive"), [drive] { return drive->drive(); },
         [drive](const QString& text) -> std::optional<Failure> {
             if (!drive->setDrive(text))
-                return Failure{StartupError::DeviceUnavailable, QStringLiteral("that drive is not available.")};
+                return Failure{StartupError::DeviceUnavailable,
+                               QStringLiteral("that drive is not available.")};
             return std::nullopt;
         });
     FolderList* folder = rom.Dir1();
-    add(QStringLiteral("LastPath"), [folder] { return folder->path(); },
+    add(
+        QStringLiteral("LastPath"), [folder] { return folder->path(); },
         [folder](const QString& text) -> std::optional<Failure> {
             if (!folder->setPath(text))
                 return Failure{StartupError::PathNotFound,
@@ -244,7 +242,8 @@ void SettingsPersistence::fillLists(const QString& emulatorFolder)
         kivu.UseKivu()->appendItems(programs);
     }
 
-    const QStringList backgrounds = fs::matchingFiles(joinPath(app, QStringLiteral("art")), QStringLiteral("*.gif"));
+    const QStringList backgrounds =
+        fs::matchingFiles(joinPath(app, QStringLiteral("art")), QStringLiteral("*.gif"));
     if (!backgrounds.isEmpty())
         kivu.BackBox()->appendItems(backgrounds);
 
@@ -252,7 +251,8 @@ void SettingsPersistence::fillLists(const QString& emulatorFolder)
     if (fs::exists(joinPath(boxArt, QStringLiteral("*.jpg"))))
         m_window.boxArt()->File3()->setPath(boxArt);
 
-    const QStringList manuals = fs::matchingFiles(joinPath(app, QStringLiteral("manuals")), QStringLiteral("*.txt"));
+    const QStringList manuals =
+        fs::matchingFiles(joinPath(app, QStringLiteral("manuals")), QStringLiteral("*.txt"));
     if (!manuals.isEmpty())
         m_window.manuals()->ManBox()->appendItems(manuals);
 
@@ -336,7 +336,7 @@ QList<SettingsProblem> SettingsPersistence::LoadSettings()
 
 void SettingsPersistence::SaveSettings()
 {
-    Registry().UpdateRunEntry(m_window.about()->StartWin()->value() == 1, m_services.startCommand);
+    m_services.startEntry->update(m_window.about()->StartWin()->value() == 1, m_services.startCommand);
 
     for (const Binding& b : m_bindings) {
         QString value = b.shown();
@@ -349,7 +349,7 @@ void SettingsPersistence::SaveSettings()
 
 void SettingsPersistence::ShowKivuInfo(const QString& folder)
 {
-    qel::ShowKivuInfo(m_window, folder);
+    qel::ShowKivuInfo(*m_window.kivuOptions(), *m_window.about(), folder);
 }
 
-}  // namespace qel
+} // namespace qel

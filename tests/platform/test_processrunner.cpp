@@ -1,6 +1,6 @@
 #include "platform/processrunner.h"
 
-#include "launchfixture.h"
+#include "support/launchfixture.h"
 #include "support/printers.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ private:
     int m_saved;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ProcessRunnerTest, FindsTheProgramWithoutRegardToCaseAndPassesTheWords)
 {
@@ -112,7 +112,7 @@ TEST_F(ProcessRunnerTest, TheChildInheritsCurrentFolderEnvironmentAndStreams)
         runner.run(dir.filePath("kivu/KIVU.EXE"));
     }
 
-    const auto got = records();  // found through the inherited environment
+    const auto got = records(); // found through the inherited environment
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got[0].folder, test::canonical(work));
     EXPECT_EQ(got[0].input, QString("typed at the terminal"));
@@ -171,7 +171,7 @@ TEST_F(ProcessRunnerTest, AWindowsProgramGetsItsGameInWindowsForm)
 TEST_F(ProcessRunnerTest, AProgramThatCannotStartIsPassedOverQuietly)
 {
     test::installFakeKivu(dir, "kivu/KIVU.EXE");
-    runner.run(dir.filePath("kivu/KIVU.EXE"));  // anything set up once for the first child
+    runner.run(dir.filePath("kivu/KIVU.EXE")); // anything set up once for the first child
     const int before = openDescriptors();
     dir.write("win/GAME.EXE", "MZ");
     dir.write("text/readme.txt", "not a program");
@@ -214,8 +214,8 @@ TEST_F(ProcessRunnerTest, WaitsForTheChildWhileTheEventLoopKeepsTurning)
 
     runner.run(dir.filePath("kivu/KIVU.EXE"));
 
-    EXPECT_EQ(records().size(), 1);  // written after the child's pause, just before it ends
-    EXPECT_GE(ticks, 2);             // painting and timers go on during the wait
+    EXPECT_EQ(records().size(), 1); // written after the child's pause, just before it ends
+    EXPECT_GE(ticks, 2);            // painting and timers go on during the wait
     EXPECT_TRUE(waitingSeen);
     EXPECT_FALSE(ProcessRunner::isWaiting());
 }

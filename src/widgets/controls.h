@@ -112,4 +112,4 @@ W* named(W* widget, const QString& objectName, const QString& accessibleName = Q
     return widget;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -1,4 +1,4 @@
-#include "app/controls.h"
+#include "widgets/controls.h"
 
 #include <QGroupBox>
 #include <QSignalSpy>
@@ -18,7 +18,7 @@ TEST(CheckBoxControl, HandlerRunsOnlyWhenTheValueChanges)
     box.setValue(1);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), 1);
-    box.click();  // the user's click toggles and runs the handler
+    box.click(); // the user's click toggles and runs the handler
     EXPECT_EQ(box.value(), 0);
     EXPECT_EQ(spy.count(), 2);
 }
@@ -31,15 +31,15 @@ TEST(OptionButtonControl, SettingOneClearsTheOthersAndCanBeClearedFromCode)
     QSignalSpy spyB(&b, &OptionButton::selected);
     a.setValue(true);
     EXPECT_EQ(spyA.count(), 1);
-    a.setValue(true);  // no change, no handler
+    a.setValue(true); // no change, no handler
     EXPECT_EQ(spyA.count(), 1);
     b.click();
     EXPECT_FALSE(a.value());
     EXPECT_TRUE(b.value());
     EXPECT_EQ(spyB.count(), 1);
-    b.click();  // a click on the set button keeps it set
+    b.click(); // a click on the set button keeps it set
     EXPECT_TRUE(b.value());
-    b.setValue(false);  // cleared from code: no button set
+    b.setValue(false); // cleared from code: no button set
     EXPECT_FALSE(a.value() || b.value() || c.value());
 }
 

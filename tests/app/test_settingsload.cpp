@@ -1,5 +1,6 @@
 #include "app/frontend.h"
 #include "app/mainwindow.h"
+#include "app/settingspersistence.h"
 #include "app/startupcontroller.h"
 #include "app/startuperror.h"
 #include "browser/drivelist.h"
@@ -12,7 +13,6 @@
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
 #include "settings/kivuoptionstab.h"
-#include "settings/settingspersistence.h"
 #include "support/frontendfixture.h"
 #include "support/savedoptions.h"
 
@@ -41,32 +41,6 @@ using namespace qel;
 using namespace qel::test;
 
 namespace {
-
-// The system-wide autostart folder, pointed at a temporary folder for the
-// life of a test so that a save never touches the machine's own.
-class AutostartFolder {
-public:
-    AutostartFolder() : m_had(qEnvironmentVariableIsSet("XDG_CONFIG_DIRS")), m_old(qgetenv("XDG_CONFIG_DIRS"))
-    {
-        qputenv("XDG_CONFIG_DIRS", m_root.path().toUtf8());
-    }
-    ~AutostartFolder()
-    {
-        if (m_had)
-            qputenv("XDG_CONFIG_DIRS", m_old);
-        else
-            qunsetenv("XDG_CONFIG_DIRS");
-    }
-    QString entry() const { return m_root.filePath("autostart/QEL.desktop"); }
-    QString subkey() const { return m_root.filePath("autostart/QEL"); }
-    QByteArray entryText() const { return m_root.read("autostart/QEL.desktop"); }
-    TempFolder& root() { return m_root; }
-
-private:
-    TempFolder m_root;
-    bool m_had;
-    QByteArray m_old;
-};
 
 QStringList items(const QComboBox* box)
 {
@@ -204,7 +178,6 @@ protected:
         fx.app.write("GAMES.LST", "Tetris\r\n* Zelda\r\nalpha\r\n");
     }
 
-    AutostartFolder autostart;
     FrontendFixture fx;
 };
 
@@ -224,13 +197,13 @@ TEST_F(SettingsLoad, FirstStartWithAnEmptyStoreFillsTheListsAndKeepsEveryInitial
     EXPECT_EQ(after["GGCombo items"], "Tetris,00A-17B-C49,Infinite lives||Mario,01B-28C,Jump|last line");
     EXPECT_EQ(after["List1"], "[x] * Zelda|[ ] alpha|[ ] Tetris");
     // Only the lists changed: every value keeps its initial state.
-    for (const char* list : {"UseKivu items", "File2", "BackBox items", "File3", "ManBox items", "GGCombo items",
-                             "List1"}) {
+    for (const char* list :
+         {"UseKivu items", "File2", "BackBox items", "File3", "ManBox items", "GGCombo items", "List1"}) {
         after.remove(list);
     }
     QMap<QString, QString> initial = before;
-    for (const char* list : {"UseKivu items", "File2", "BackBox items", "File3", "ManBox items", "GGCombo items",
-                             "List1"}) {
+    for (const char* list :
+         {"UseKivu items", "File2", "BackBox items", "File3", "ManBox items", "GGCombo items", "List1"}) {
         initial.remove(list);
     }
     expectSame(after, initial);
@@ -310,7 +283,7 @@ TEST_F(SettingsLoad, ShowKivuInfoDescribesTheChosenProgramOfAnyFolder)
     other.write("kivu.exe", "12345");
     fx.start();
     kivu().UseKivu()->setText("kivu.exe");
-    persistence().ShowKivuInfo(fx.app.path());  // not there: nothing changes
+    persistence().ShowKivuInfo(fx.app.path()); // not there: nothing changes
     EXPECT_EQ(window().about()->Text5()->text(), "Kivu.exe");
     persistence().ShowKivuInfo(other.path());
     EXPECT_EQ(window().about()->Text5()->text(), other.path() + "/kivu.exe");
@@ -464,7 +437,7 @@ TEST_F(SettingsLoad, DriveThenFolderMoveTheBrowserToTheStoredFolder)
     const QString roms = fx.app.mkdir("ROMS");
     fx.app.write("ROMS/tetris.gb", "t");
     store("LastDrive", DriveList::rootOf(roms));
-    store("LastPath", fx.app.path() + "/roms");  // found without regard to case
+    store("LastPath", fx.app.path() + "/roms"); // found without regard to case
     EXPECT_TRUE(startAndLoad().isEmpty());
     EXPECT_EQ(rom().Dir1()->path(), roms);
     EXPECT_EQ(rom().File1()->path(), roms);
@@ -534,7 +507,7 @@ struct BadValue {
     const char* key;
     std::function<QString(const TempFolder&)> stored;
     int number;
-    const char* control;  // the snapshot entry that must keep its initial state
+    const char* control; // the snapshot entry that must keep its initial state
 };
 
 class SettingsLoadBadValue : public SettingsLoad, public ::testing::WithParamInterface<BadValue> {};
@@ -579,19 +552,21 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsLoadBadValue,
     ::testing::Values(
         BadValue{"CRC", [](const TempFolder&) { return QString("yes"); }, StartupError::TypeMismatch, "CRC"},
-        BadValue{"CRC", [](const TempFolder&) { return QString("2"); }, StartupError::InvalidPropertyValue, "CRC"},
+        BadValue{"CRC", [](const TempFolder&) { return QString("2"); }, StartupError::InvalidPropertyValue,
+                 "CRC"},
         BadValue{"Cheat", [](const TempFolder&) { return QString("-1"); }, StartupError::InvalidPropertyValue,
                  "DoCheat"},
         // A folder that an older version kept under the check box's key.
-        BadValue{"RTSDir", [](const TempFolder&) { return QString("/home/ann/rts"); }, StartupError::TypeMismatch,
-                 "RTSDir"},
+        BadValue{"RTSDir", [](const TempFolder&) { return QString("/home/ann/rts"); },
+                 StartupError::TypeMismatch, "RTSDir"},
         BadValue{"VolSlider", [](const TempFolder&) { return QString("loud"); }, StartupError::TypeMismatch,
                  "VolSlider"},
-        BadValue{"VolSlider", [](const TempFolder&) { return QString("16"); }, StartupError::InvalidPropertyValue,
-                 "VolSlider"},
-        BadValue{"VolSlider", [](const TempFolder&) { return QString("99999999999"); }, StartupError::TypeMismatch,
-                 "VolSlider"},
-        BadValue{"Ext3", [](const TempFolder&) { return QString("Maybe"); }, StartupError::TypeMismatch, "Ext(3)"},
+        BadValue{"VolSlider", [](const TempFolder&) { return QString("16"); },
+                 StartupError::InvalidPropertyValue, "VolSlider"},
+        BadValue{"VolSlider", [](const TempFolder&) { return QString("99999999999"); },
+                 StartupError::TypeMismatch, "VolSlider"},
+        BadValue{"Ext3", [](const TempFolder&) { return QString("Maybe"); }, StartupError::TypeMismatch,
+                 "Ext(3)"},
         BadValue{"LastDrive", [](const TempFolder&) { return QString("/media/qel-no-such-drive [USB]"); },
                  StartupError::DeviceUnavailable, "Drive1"},
         BadValue{"LastPath", [](const TempFolder& app) { return app.filePath("gone/roms"); },
@@ -645,7 +620,8 @@ TEST_F(SettingsLoad, TheStartUpSequenceReportsEveryProblemInOneMessage)
     ASSERT_EQ(fx.messages.shown().size(), 1);
     EXPECT_EQ(fx.messages.shown()[0].style, 16);
     EXPECT_EQ(fx.messages.shown()[0].title, "QEL (Error)");
-    EXPECT_TRUE(fx.messages.shown()[0].text.startsWith("Error Code: 380\rError Description: Setting VolSlider"));
+    EXPECT_TRUE(
+        fx.messages.shown()[0].text.startsWith("Error Code: 380\rError Description: Setting VolSlider"));
     EXPECT_TRUE(window().isVisible());
     window().hide();
 }
@@ -656,7 +632,7 @@ TEST_F(SettingsLoad, ABadTrayModeValueStillShowsTheWindowAndKeepsTheStoredValue)
     fx.start();
     fx.frontend().startup().load({});
     EXPECT_TRUE(window().isVisible());
-    window().close();  // the exit save
+    window().close(); // the exit save
     EXPECT_EQ(option("InTray"), "on");
 }
 
@@ -666,26 +642,30 @@ TEST_F(SettingsLoad, TickedStartWinWritesTheEntryBeforeAnySetting)
 {
     startAndLoad();
     window().about()->StartWin()->setValue(1);
+    QString storedAtUpdate = "not updated";
+    fx.startEntry.onUpdate = [&] { storedAtUpdate = option("StartWin"); };
     persistence().SaveSettings();
-    ASSERT_TRUE(QFile::exists(autostart.entry()));
-    EXPECT_TRUE(autostart.entryText().contains(("Exec=" + fx.app.path() + "/QEL").toUtf8()));
+    ASSERT_EQ(fx.startEntry.updates().size(), 1);
+    EXPECT_TRUE(fx.startEntry.present());
+    EXPECT_EQ(fx.startEntry.command(), QStringList{fx.app.filePath("QEL")});
+    EXPECT_NE(storedAtUpdate, "1");
     EXPECT_EQ(option("StartWin"), "1");
 }
 
-TEST_F(SettingsLoad, UntickedStartWinRemovesTheEntryAndItsSubkey)
+TEST_F(SettingsLoad, UntickedStartWinRemovesTheEntry)
 {
-    autostart.root().write("autostart/QEL.desktop", "[Desktop Entry]\nExec=/old/QEL\n");
-    autostart.root().write("autostart/QEL/value.desktop", "[Desktop Entry]\nExec=/x\n");
     store("StartWin", "1");
     startAndLoad();
+    fx.startEntry.update(true, {"/old/QEL"});
     EXPECT_EQ(window().about()->StartWin()->value(), 1);
     window().about()->StartWin()->setValue(0);
     persistence().SaveSettings();
-    EXPECT_FALSE(QFile::exists(autostart.entry()));
-    EXPECT_FALSE(QFileInfo::exists(autostart.subkey()));
+    EXPECT_FALSE(fx.startEntry.present());
+    EXPECT_FALSE(fx.startEntry.updates().last().startWithDesktop);
     EXPECT_EQ(option("StartWin"), "0");
     // Nothing there to remove: still quiet.
     persistence().SaveSettings();
+    EXPECT_FALSE(fx.startEntry.present());
     EXPECT_TRUE(fx.messages.shown().isEmpty());
 }
 
@@ -698,7 +678,7 @@ TEST_F(SettingsLoad, WithSavingOffClosingTouchesNeitherTheEntryNorTheStore)
     kivu().VidBox()->setText("180x144");
     window().about()->NoSave()->setValue(1);
     window().close();
-    EXPECT_FALSE(QFile::exists(autostart.entry()));
+    EXPECT_TRUE(fx.startEntry.updates().isEmpty());
     EXPECT_EQ(fx.app.read("config/QEL/Kivu.ini"), storeBefore);
 }
 
@@ -708,7 +688,7 @@ TEST_F(SettingsLoad, ClosingTheWindowSavesWhenSavingIsOn)
     window().about()->StartWin()->setValue(1);
     kivu().VidBox()->setText("180x144");
     window().close();
-    EXPECT_TRUE(QFile::exists(autostart.entry()));
+    EXPECT_TRUE(fx.startEntry.present());
     EXPECT_EQ(option("VidBox"), "180x144");
 }
 
@@ -759,4 +739,4 @@ TEST_F(SettingsLoad, AGamesListUnreadableAtStartIsNeverReplacedByUpdate)
     window().hide();
 }
 
-}  // namespace
+} // namespace

@@ -1,4 +1,4 @@
-#include "launch/commandline.h"
+#include "platform/commandline.h"
 
 namespace qel {
 
@@ -29,7 +29,7 @@ QString programFor(const QString& candidate, const std::function<bool(const QStr
     return QString();
 }
 
-}  // namespace
+} // namespace
 
 QStringList splitArguments(QStringView text)
 {
@@ -102,4 +102,4 @@ CommandLine splitCommandLine(const QString& text, const std::function<bool(const
     return command;
 }
 
-}  // namespace qel
+} // namespace qel

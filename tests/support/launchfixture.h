@@ -39,4 +39,4 @@ inline QString canonical(const QString& path)
     return QFileInfo(path).canonicalFilePath();
 }
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -1,4 +1,4 @@
-#include "favorites/favoriteslots.h"
+#include "app/favoriteslots.h"
 
 #include "app/mainwindow.h"
 #include "browser/filelist.h"

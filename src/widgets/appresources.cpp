@@ -1,4 +1,4 @@
-#include "app/appresources.h"
+#include "widgets/appresources.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "app/controls.h"
+#include "widgets/controls.h"
 
 #include <QAccessibleWidget>
 #include <QImageReader>
@@ -57,7 +57,7 @@ QAccessibleInterface* accessibleOptionButton(const QString& className, QObject* 
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 CheckBox::CheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent)
 {
@@ -176,4 +176,4 @@ QLabel* makeLabel(const QString& text, const QString& objectName, QWidget* paren
     return label;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -1,4 +1,4 @@
-#include "launch/commandline.h"
+#include "platform/commandline.h"
 
 #include "support/printers.h"
 
@@ -17,7 +17,7 @@ std::function<bool(const QString&)> filesAre(QStringList files)
     return [set](const QString& name) { return set.contains(name); };
 }
 
-}  // namespace
+} // namespace
 
 TEST(SplitCommandLine, FindsTheProgramAndSplitsTheRest)
 {
