@@ -17,6 +17,7 @@
 #include "support/frontendfixture.h"
 
 #include "archive/archivefixtures.h"
+#include "peakmemory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,13 +32,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <string>
 
 namespace {
 
 using namespace qel;
+using qel::bench::peakMemoryKb;
 
 constexpr int kFolderFiles = 50000;
 constexpr int kWorldLines = 100000;
@@ -48,16 +48,6 @@ constexpr int kMemoryLines = 1000000;
 // File1's option for "*.zip" and for every file.
 constexpr int kZipFilter = 5;
 constexpr int kAllFilter = 6;
-
-long peakMemoryKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
 
 // The longest time between two turns of the main thread's event loop while `operation` runs,
 // in milliseconds.

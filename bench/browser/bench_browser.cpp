@@ -8,6 +8,7 @@
 #include "platform/filesystem.h"
 #include "support/frontendfixture.h"
 
+#include "peakmemory.h"
 #include "ratioreporter.h"
 
 #include <benchmark/benchmark.h>
@@ -18,9 +19,7 @@
 #include <QTest>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <string>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -29,21 +28,11 @@
 namespace {
 
 using namespace qel;
+using qel::bench::peakMemoryKb;
 
 constexpr int RomCount = 40000;
 constexpr int OtherCount = 10000;
 const QString InitialPattern = QStringLiteral("*.GB;*.SGB;*.CGB;*.GBC");
-
-// The peak resident set of this process so far, in kB.
-long peakMemoryKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
 
 struct Setup {
     test::TempFolder roms;
