@@ -62,7 +62,7 @@ void ArchiveController::refreshFiles()
     FileList* files = m_tab.File1();
     const QString selected = files->fileName();
     files->refresh();
-    if (!selected.isEmpty() && files->names().contains(selected))
+    if (!selected.isEmpty() && files->contains(selected))
         files->setFileName(selected);
 }
 

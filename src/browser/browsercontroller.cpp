@@ -62,8 +62,9 @@ void BrowserController::driveChanged(const QString& root)
 
 void BrowserController::folderChanged(const QString& path)
 {
-    // A folder that cannot be read leaves the file list as it was.
-    m_tab.File1()->setPath(path);
+    // The folder was read just now for its subfolders: the file list takes its files from that
+    // read. A folder that cannot be read leaves the file list as it was.
+    m_tab.File1()->setPath(path, m_tab.Dir1()->takeFiles());
 }
 
 void BrowserController::checkExt()

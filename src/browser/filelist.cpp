@@ -1,34 +1,53 @@
 #include "browser/filelist.h"
 
 #include "platform/filesystem.h"
-#include "platform/folderscan.h"
 #include "platform/longwork.h"
 
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <numeric>
+
 namespace qel {
 
 int FileNameModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_names.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant FileNameModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_names.size())
+    if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return m_names.at(index.row());
+        return nameAt(index.row()).toString();
     return {};
 }
 
-void FileNameModel::setNames(QStringList names)
+void FileNameModel::setNames(std::shared_ptr<const folderscan::NameTable> table, QList<quint32> rows)
 {
     beginResetModel();
-    m_names = std::move(names);
+    m_table = std::move(table);
+    m_rows = std::move(rows);
     endResetModel();
+}
+
+qsizetype FileNameModel::indexOf(QStringView name) const
+{
+    for (qsizetype row = 0; row < m_rows.size(); ++row)
+        if (nameAt(row) == name)
+            return row;
+    return -1;
+}
+
+QStringList FileNameModel::names() const
+{
+    QStringList names;
+    names.reserve(m_rows.size());
+    for (qsizetype row = 0; row < m_rows.size(); ++row)
+        names.append(nameAt(row).toString());
+    return names;
 }
 
 FileList::FileList(const QString& pattern, QWidget* parent)
@@ -40,11 +59,15 @@ FileList::FileList(const QString& pattern, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(this, &QListView::clicked, this, [this] { emit fileClicked(); });
     connect(this, &QListView::doubleClicked, this, [this] { emit fileDoubleClicked(); });
-    reread();
 }
 
-bool FileList::setPath(const QString& path)
+bool FileList::setPath(const QString& path, std::shared_ptr<const folderscan::NameTable> files)
 {
+    if (files) {
+        m_path = path;
+        showFiles(std::move(files));
+        return true;
+    }
     const QString previous = m_path;
     m_path = path;
     if (!reread()) {
@@ -74,12 +97,50 @@ bool FileList::reread()
         return false;
     const QStringList patterns = fs::splitPatterns(m_pattern);
     // A folder of tens of thousands of ROMs is read and sorted while the window keeps painting.
-    std::optional<QStringList> names =
-        LongWork::result([&real, &patterns] { return folderscan::matchingFiles(real, patterns); });
+    std::optional<folderscan::NameTable> names =
+        LongWork::result([&real, &patterns] { return folderscan::matchingFileTable(real, patterns); });
     if (!names)
         return false;
-    m_model->setNames(std::move(*names));
+    QList<quint32> rows(names->size());
+    std::iota(rows.begin(), rows.end(), quint32(0));
+    m_model->setNames(std::make_shared<const folderscan::NameTable>(std::move(*names)), std::move(rows));
+    m_listed = true;
     return true;
+}
+
+void FileList::showFiles(std::shared_ptr<const folderscan::NameTable> files)
+{
+    QList<quint32> rows = folderscan::matchingIndexes(*files, fs::splitPatterns(m_pattern));
+    m_model->setNames(std::move(files), std::move(rows));
+    m_listed = true;
+}
+
+void FileList::ensureListed() const
+{
+    if (m_listed)
+        return;
+    // Once, even when the folder cannot be read: it then simply shows nothing.
+    auto* self = const_cast<FileList*>(this);
+    self->m_listed = true;
+    self->reread();
+}
+
+QStringList FileList::names() const
+{
+    ensureListed();
+    return m_model->names();
+}
+
+int FileList::count() const
+{
+    ensureListed();
+    return int(m_model->count());
+}
+
+bool FileList::contains(const QString& name) const
+{
+    ensureListed();
+    return m_model->indexOf(name) >= 0;
 }
 
 QString FileList::fileName() const
@@ -87,18 +148,25 @@ QString FileList::fileName() const
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return QString();
-    return m_model->names().value(selected.first().row());
+    return m_model->nameAt(selected.first().row()).toString();
 }
 
 void FileList::setFileName(const QString& name)
 {
-    const qsizetype row = m_model->names().indexOf(name);
+    ensureListed();
+    const qsizetype row = m_model->indexOf(name);
     if (row < 0) {
         clearSelection();
         return;
     }
     const QModelIndex index = m_model->index(int(row));
     setCurrentIndex(index);
+}
+
+void FileList::showEvent(QShowEvent* event)
+{
+    ensureListed();
+    QListView::showEvent(event);
 }
 
 void FileList::mousePressEvent(QMouseEvent* event)

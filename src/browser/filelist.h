@@ -1,23 +1,33 @@
 #pragma once
 
+#include "platform/folderscan.h"
+
 #include <QAbstractListModel>
 #include <QListView>
 #include <QStringList>
 
+#include <memory>
+
 namespace qel {
 
-// The names of a file list, kept as one flat list for a fast view.
+// The names of a file list: rows of a table of names held once, which the folder list may have
+// read already, so that a folder of tens of thousands of files is neither read nor held twice.
 class FileNameModel : public QAbstractListModel {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    void setNames(QStringList names);
-    const QStringList& names() const { return m_names; }
+    // Shows the names of `table` at `rows`, in that order.
+    void setNames(std::shared_ptr<const folderscan::NameTable> table, QList<quint32> rows);
+    qsizetype count() const { return m_rows.size(); }
+    QStringView nameAt(qsizetype row) const { return m_table->at(m_rows.at(row)); }
+    qsizetype indexOf(QStringView name) const;
+    QStringList names() const;
 
 private:
-    QStringList m_names;
+    std::shared_ptr<const folderscan::NameTable> m_table = std::make_shared<const folderscan::NameTable>();
+    QList<quint32> m_rows;
 };
 
 // A list of the ordinary files of one folder whose names match a pattern of
@@ -30,9 +40,10 @@ public:
     explicit FileList(const QString& pattern, QWidget* parent = nullptr);
 
     QString path() const { return m_path; }
-    // Rereads the folder. A folder that cannot be read leaves the list as it was
+    // Rereads the folder, or takes `files`, the ordinary files of that folder just read (sorted,
+    // hidden ones left out), when given. A folder that cannot be read leaves the list as it was
     // and returns false.
-    bool setPath(const QString& path);
+    bool setPath(const QString& path, std::shared_ptr<const folderscan::NameTable> files = nullptr);
     QString pattern() const { return m_pattern; }
     void setPattern(const QString& pattern);
     void refresh();
@@ -40,8 +51,9 @@ public:
     // The selected entry's name alone; empty while nothing is selected.
     QString fileName() const;
     void setFileName(const QString& name);
-    const QStringList& names() const { return m_model->names(); }
-    int count() const { return int(m_model->names().size()); }
+    QStringList names() const;
+    int count() const;
+    bool contains(const QString& name) const;
 
 signals:
     void fileClicked();
@@ -51,13 +63,19 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool reread();
+    void showFiles(std::shared_ptr<const folderscan::NameTable> files);
+    // A list made and not yet shown or asked has not read its folder: the program moves most
+    // lists to another folder before they are first shown.
+    void ensureListed() const;
 
     FileNameModel* m_model;
     QString m_path;
     QString m_pattern;
+    bool m_listed = false;
 };
 
 } // namespace qel

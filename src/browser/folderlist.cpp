@@ -33,7 +33,6 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent), m_path(normalised
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     connect(this, &QListWidget::itemDoubleClicked, this, &FolderList::openEntry);
-    rebuild();
 }
 
 bool FolderList::setPath(const QString& path)
@@ -64,12 +63,32 @@ void FolderList::refresh()
     rebuild();
 }
 
+std::shared_ptr<const folderscan::NameTable> FolderList::takeFiles()
+{
+    return std::move(m_files);
+}
+
+void FolderList::showEvent(QShowEvent* event)
+{
+    if (!m_listed)
+        rebuild();
+    QListWidget::showEvent(event);
+}
+
 void FolderList::rebuild()
 {
     // The folder is read before the list empties, so that the window keeps showing the old
-    // list while a big folder is read.
+    // list while a big folder is read. One read gives the files as well, for the file list.
+    m_listed = true;
     const QString folder = m_path;
-    const QStringList children = LongWork::result([&folder] { return folderscan::subfolders(folder); });
+    std::optional<folderscan::FolderListing> listing =
+        LongWork::result([&folder] { return folderscan::readFolder(folder); });
+    // A folder that cannot be read (gone, or its rights taken since) lists no subfolders and
+    // hands no files on, so the file list tries for itself.
+    m_files.reset();
+    if (listing)
+        m_files = std::make_shared<const folderscan::NameTable>(std::move(listing->files));
+    const folderscan::NameTable children = listing ? std::move(listing->folders) : folderscan::NameTable();
     clear();
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
@@ -89,7 +108,8 @@ void FolderList::rebuild()
     }
     QListWidgetItem* current = item(count() - 1);
 
-    for (const QString& child : children) {
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        const QString child = children.at(i).toString();
         auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + child);
         item->setData(PathRole,
                       m_path == QLatin1String("/") ? m_path + child : m_path + QLatin1Char('/') + child);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/folderscan.h"
+
 #include <QListWidget>
+
+#include <memory>
 
 namespace qel {
 
@@ -19,18 +23,26 @@ public:
     // the list as it was and returns false.
     bool setPath(const QString& path);
     void refresh();
+    // The ordinary files of the current folder from the read that listed its subfolders, for
+    // the file list to show without reading the folder again; given once, then none until the
+    // folder is read again.
+    std::shared_ptr<const folderscan::NameTable> takeFiles();
 
 signals:
     void pathChanged(const QString& path);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuild();
     void openEntry(QListWidgetItem* item);
 
     QString m_path;
+    std::shared_ptr<const folderscan::NameTable> m_files;
+    // Made and not yet shown or moved: the folder has not been read yet.
+    bool m_listed = false;
 };
 
 } // namespace qel

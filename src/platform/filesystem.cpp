@@ -106,10 +106,35 @@ QString resolveFrom(const QString& current, const QStringList& parts, qsizetype 
     return QString();
 }
 
+// A pattern of a star and plain ASCII letters after it, like "*.GB".
+bool isStarThenLetters(QStringView pattern)
+{
+    return pattern.startsWith(QLatin1Char('*')) &&
+           std::all_of(pattern.begin() + 1, pattern.end(), [](QChar c) {
+               return c.unicode() < 0x80 && c != QLatin1Char('*') && c != QLatin1Char('?');
+           });
+}
+
+bool endsWithLetters(QStringView name, QStringView letters)
+{
+    if (name.size() < letters.size())
+        return false;
+    const QStringView end = name.last(letters.size());
+    for (qsizetype i = 0; i < letters.size(); ++i)
+        if (!sameLetter(letters[i].unicode(), end[i].unicode()))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool wildcardMatch(QStringView name, QStringView pattern)
 {
+    // The usual pattern ("*.GB"): only the name's end counts. Comparing its last units one by
+    // one gives what the walk below gives, as every letter wanted is ASCII and no half of a
+    // surrogate pair folds to one.
+    if (isStarThenLetters(pattern))
+        return endsWithLetters(name, pattern.sliced(1));
     qsizetype n = 0, p = 0, starP = -1, starN = 0;
     while (n < name.size()) {
         if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {

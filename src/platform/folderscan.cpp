@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,77 +90,158 @@ bool isAsciiText(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-// Sorts by the case-folded name, computed once per name rather than once per comparison;
-// the exact spelling breaks ties.
-void sortCaseBlind(QStringList& names)
+char16_t asciiLower(char16_t c)
 {
-    if (std::all_of(names.cbegin(), names.cend(), isAsciiText)) {
-        // Plain ASCII names, by far the usual case, fold letter by letter into short byte keys
-        // that compare in the same order as the folded UTF-16 texts, only much faster.
-        struct Keyed {
-            std::string key;
-            qsizetype index;
-        };
-        std::vector<Keyed> keyed;
-        keyed.reserve(std::size_t(names.size()));
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            std::string key(std::size_t(names[i].size()), '\0');
-            std::transform(names[i].begin(), names[i].end(), key.begin(),
-                           [](QChar c) { return asciiLower(char(c.unicode())); });
-            keyed.push_back({std::move(key), i});
-        }
-        std::sort(keyed.begin(), keyed.end(), [&names](const Keyed& a, const Keyed& b) {
-            if (const int order = a.key.compare(b.key); order != 0)
-                return order < 0;
-            return names[a.index] < names[b.index];
-        });
-        QStringList sorted;
-        sorted.reserve(names.size());
-        for (const Keyed& k : keyed)
-            sorted.append(std::move(names[k.index]));
-        names = std::move(sorted);
-        return;
+    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+}
+
+// The case-blind order of two plain ASCII names, the exact spelling breaking ties: the order
+// of their case-folded texts, without folding them.
+bool asciiNameLess(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = asciiLower(a[i].unicode());
+        const char16_t y = asciiLower(b[i].unicode());
+        if (x != y)
+            return x < y;
     }
-    std::vector<std::pair<QString, QString>> keyed;
-    keyed.reserve(std::size_t(names.size()));
-    for (QString& name : names)
-        keyed.emplace_back(name.toCaseFolded(), std::move(name));
-    std::sort(keyed.begin(), keyed.end());
-    names.clear();
-    for (auto& [key, name] : keyed)
-        names.append(std::move(name));
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
+// Calls `visit(dir, entry)` for each entry that is not hidden; false when the folder cannot be
+// read. Hidden entries (".name", ".config") are left out, as a list shows them nowhere else: a
+// ROM folder copied from a Mac holds a "._name" twin of every ROM.
+template <typename Visit> bool forEachShownEntry(const QString& folder, Visit visit)
+{
+    return forEachEntry(folder, [&](DIR* dir, const dirent* entry) {
+        if (entry->d_name[0] != '.')
+            visit(dir, entry);
+    });
+}
+
+void appendEntry(NameTable& table, const dirent* entry)
+{
+    table.append(entry->d_name, qsizetype(std::strlen(entry->d_name)));
 }
 
 } // namespace
 
-std::optional<QStringList> matchingFiles(const QString& folder, const QStringList& patterns)
+QStringList NameTable::toList() const
 {
     QStringList names;
-    const bool read = forEachEntry(folder, [&](DIR* dir, const dirent* entry) {
-        // Hidden files (".name") are left out, as a file list shows them nowhere else: a ROM
-        // folder copied from a Mac holds a "._name" twin of every ROM.
-        if (entry->d_name[0] == '.' || kindOf(dir, entry) != Kind::File)
-            return;
-        QString name = fs::decodeName(entry->d_name, qsizetype(std::strlen(entry->d_name)));
-        if (fs::matchesAnyPattern(name, patterns))
-            names.append(std::move(name));
+    names.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        names.append(at(i).toString());
+    return names;
+}
+
+void NameTable::append(const char* bytes, qsizetype length)
+{
+    const qsizetype start = m_text.size();
+    if (isAscii(bytes, std::size_t(length))) {
+        m_text.append(QLatin1StringView(bytes, length));
+    } else {
+        m_text.append(fs::decodeName(bytes, length));
+        m_ascii = false;
+    }
+    m_spans.append(Span{quint32(start), quint32(m_text.size() - start)});
+}
+
+void NameTable::removeLast()
+{
+    m_text.truncate(m_spans.last().start);
+    m_spans.removeLast();
+}
+
+void NameTable::sortCaseBlind()
+{
+    std::vector<qsizetype> order(static_cast<std::size_t>(size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    if (m_ascii) {
+        // Plain ASCII names, by far the usual case, compare letter by letter in place.
+        std::sort(order.begin(), order.end(),
+                  [this](qsizetype a, qsizetype b) { return asciiNameLess(at(a), at(b)); });
+    } else {
+        // Other names fold once each rather than once per comparison.
+        std::vector<QString> folded;
+        folded.reserve(order.size());
+        for (qsizetype i = 0; i < size(); ++i)
+            folded.push_back(at(i).toString().toCaseFolded());
+        std::sort(order.begin(), order.end(), [this, &folded](qsizetype a, qsizetype b) {
+            if (const int c = folded[std::size_t(a)].compare(folded[std::size_t(b)]); c != 0)
+                return c < 0;
+            return at(a) < at(b);
+        });
+    }
+    QList<Span> sorted;
+    sorted.reserve(size());
+    for (const qsizetype i : order)
+        sorted.append(m_spans.at(i));
+    m_spans = std::move(sorted);
+    // The buffer grew by doubling while the folder was read.
+    m_text.squeeze();
+}
+
+std::optional<FolderListing> readFolder(const QString& folder)
+{
+    FolderListing listing;
+    const bool read = forEachShownEntry(folder, [&listing](DIR* dir, const dirent* entry) {
+        const Kind kind = kindOf(dir, entry);
+        if (kind != Kind::Other)
+            appendEntry(kind == Kind::File ? listing.files : listing.folders, entry);
     });
     if (!read)
         return std::nullopt;
-    sortCaseBlind(names);
-    return names;
+    listing.folders.sortCaseBlind();
+    listing.files.sortCaseBlind();
+    return listing;
+}
+
+QList<quint32> matchingIndexes(const NameTable& files, const QStringList& patterns)
+{
+    QList<quint32> indexes;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (fs::matchesAnyPattern(files.at(i), patterns))
+            indexes.append(quint32(i));
+    return indexes;
+}
+
+std::optional<NameTable> matchingFileTable(const QString& folder, const QStringList& patterns)
+{
+    NameTable files;
+    const bool read = forEachShownEntry(folder, [&](DIR* dir, const dirent* entry) {
+        if (kindOf(dir, entry) != Kind::File)
+            return;
+        appendEntry(files, entry);
+        if (!fs::matchesAnyPattern(files.at(files.size() - 1), patterns))
+            files.removeLast();
+    });
+    if (!read)
+        return std::nullopt;
+    files.sortCaseBlind();
+    return files;
+}
+
+std::optional<QStringList> matchingFiles(const QString& folder, const QStringList& patterns)
+{
+    const std::optional<NameTable> files = matchingFileTable(folder, patterns);
+    if (!files)
+        return std::nullopt;
+    return files->toList();
 }
 
 QStringList subfolders(const QString& folder)
 {
-    QStringList names;
-    forEachEntry(folder, [&](DIR* dir, const dirent* entry) {
-        // Hidden folders (".config", ".cache") stay out, as hidden files do.
-        if (entry->d_name[0] != '.' && kindOf(dir, entry) == Kind::Folder)
-            names.append(fs::decodeName(entry->d_name, qsizetype(std::strlen(entry->d_name))));
+    NameTable folders;
+    forEachShownEntry(folder, [&folders](DIR* dir, const dirent* entry) {
+        if (kindOf(dir, entry) == Kind::Folder)
+            appendEntry(folders, entry);
     });
-    sortCaseBlind(names);
-    return names;
+    folders.sortCaseBlind();
+    return folders.toList();
 }
 
 QStringList findFiles(const QString& folder, const QStringList& names)

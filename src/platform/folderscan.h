@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -11,6 +13,51 @@
 // the entry types come from the directory read itself, so no entry is looked
 // at twice and none is opened. Names compare without regard to case.
 namespace qel::folderscan {
+
+// Names held once, for folders of tens of thousands of entries: their texts one after another
+// in one buffer, sorted without regard to case with the exact spelling breaking ties, as the
+// lists show them. A name costs its own text and eight bytes.
+class NameTable {
+public:
+    qsizetype size() const { return m_spans.size(); }
+    bool isEmpty() const { return m_spans.isEmpty(); }
+    QStringView at(qsizetype index) const
+    {
+        const Span span = m_spans.at(index);
+        return QStringView(m_text).sliced(span.start, span.length);
+    }
+    QStringList toList() const;
+
+    // Adds a name as the file system gives it (its bytes, mapped as fs::decodeName maps them).
+    void append(const char* bytes, qsizetype length);
+    // Takes the name added last back out.
+    void removeLast();
+    void sortCaseBlind();
+
+private:
+    struct Span {
+        quint32 start;
+        quint32 length;
+    };
+    QString m_text;
+    QList<Span> m_spans;
+    bool m_ascii = true;
+};
+
+// One read of a folder: its subfolders and its ordinary files, hidden ones left out, each sorted.
+struct FolderListing {
+    NameTable folders;
+    NameTable files;
+};
+
+// None when the folder cannot be read.
+std::optional<FolderListing> readFolder(const QString& folder);
+
+// The names of `files` that match one of the wildcard patterns, as indexes in their order.
+QList<quint32> matchingIndexes(const NameTable& files, const QStringList& patterns);
+
+// The ordinary, not hidden files of `folder` whose names match one of the patterns, held once.
+std::optional<NameTable> matchingFileTable(const QString& folder, const QStringList& patterns);
 
 // The ordinary, not hidden files of `folder` (an existing folder's real path) whose names
 // match one of the wildcard patterns, sorted without regard to case, exact

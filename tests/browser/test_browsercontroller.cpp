@@ -16,9 +16,50 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace qel;
 
 namespace {
+
+// Counts the times a folder is opened (for reading its entries), as the kernel reports them.
+class FolderOpenCounter {
+public:
+    explicit FolderOpenCounter(const QString& folder) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            // The closes too: the kernel folds an event into an unread one just like it, so
+            // two reads in a row would otherwise show as one.
+            m_watch =
+                inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE_NOWRITE);
+    }
+    ~FolderOpenCounter()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool watching() const { return m_watch >= 0; }
+    // The opens of the folder itself since the last call.
+    int opens()
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t size; (size = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if ((event->mask & IN_OPEN) && (event->mask & IN_ISDIR) && event->len == 0)
+                    ++count;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count;
+    }
+
+private:
+    int m_fd;
+    int m_watch = -1;
+};
 
 QStringList indicators(const RomOptionsTab* tab)
 {
@@ -65,6 +106,49 @@ protected:
     RomOptionsTab* tab = nullptr;
     QList<QPair<QMenu*, QPoint>> popups;
 };
+
+TEST_F(Browser, OpeningAFolderReadsItOnceForBothLists)
+{
+    roms.write("big/Sub/inner.gb");
+    roms.write("big/b.GB");
+    roms.write("big/A.gb");
+    roms.write("big/notes.txt");
+    roms.write("big/.hidden.gb");
+    FolderOpenCounter counter(roms.filePath("big"));
+    ASSERT_TRUE(counter.watching());
+
+    open(roms.filePath("big"));
+    EXPECT_EQ(tab->File1()->names(), QStringList({"A.gb", "b.GB"}));
+    EXPECT_EQ(tab->Dir1()->item(tab->Dir1()->count() - 1)->text().trimmed(), "Sub");
+    EXPECT_EQ(counter.opens(), 1);
+
+    // A new file type, or a refresh, reads the folder again: the user may have changed it.
+    roms.write("big/c.gb");
+    tab->Ext(1)->setValue(true);
+    tab->File1()->refresh();
+    EXPECT_EQ(tab->File1()->names(), QStringList({"A.gb", "b.GB", "c.gb"}));
+    EXPECT_GE(counter.opens(), 1);
+}
+
+TEST(FileLists, ReadTheCurrentFolderOnlyWhenFirstShownOrAsked)
+{
+    test::TempFolder here;
+    here.write("Tetris.gb");
+    here.mkdir("Sub");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(here.path()));
+    FolderOpenCounter counter(here.path());
+    {
+        RomOptionsTab tab;
+        EXPECT_EQ(counter.opens(), 0);
+        EXPECT_EQ(tab.File1()->names(), QStringList({"Tetris.gb"}));
+        EXPECT_EQ(counter.opens(), 1);
+        tab.show();
+        EXPECT_EQ(tab.Dir1()->item(tab.Dir1()->count() - 1)->text().trimmed(), "Sub");
+        EXPECT_EQ(counter.opens(), 1); // the folder list, once shown
+    }
+    QDir::setCurrent(before);
+}
 
 TEST_F(Browser, FolderChangeRefillsTheFileListAndNothingElse)
 {

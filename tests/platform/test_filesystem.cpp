@@ -37,6 +37,16 @@ TEST(Wildcard, MatchesWithoutRegardToCase)
         {"^.gb", "~.gb", false},
         {"\xc3\xa9mile.gb", "\xc3\x89MILE.GB", true},
         {"\xc3\xa9.gb", "e.gb", false},
+        // A star and letters, the usual pattern, looks at the name's end alone.
+        {"x.gb", "*", true},
+        {"gb", "*.gb", false},
+        {".gb", "*.GB", true},
+        {"x.gb.zip", "*.gb", false},
+        {"game.\xe2\x84\xaa", "*.k", true},    // the Kelvin sign folds to k
+        {"game.\xc5\xbfgb", "*.SGB", true},    // the long s folds to s
+        {"\xf0\x9f\x98\x80.gb", "*.gb", true}, // a letter outside the first plane before the end
+        {"x.g\xf0\x9f\x98\x80", "*.gb", false},
+        {"tetris.GB", "**.gb", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fs::wildcardMatch(QString::fromUtf8(c.name), QString::fromUtf8(c.pattern)), c.match)
