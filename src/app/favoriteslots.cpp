@@ -1,19 +1,15 @@
 #include "app/favoriteslots.h"
 
+#include "app/controlbindings.h"
 #include "app/mainwindow.h"
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
 #include "browser/romoptionstab.h"
-#include "cheats/cheatstab.h"
 #include "favorites/favoritestab.h"
 #include "favorites/slotsection.h"
 #include "platform/appfolder.h"
 #include "platform/messagebox.h"
-#include "settings/kivuoptionstab.h"
 #include "settings/settingsstore.h"
-#include "settings/settingvalues.h"
-
-#include <QSlider>
 
 namespace qel {
 
@@ -25,12 +21,11 @@ const QString Title = QStringLiteral("QEL (Favorites)");
 
 } // namespace
 
-FavoriteSlots::FavoriteSlots(MainWindow& window, MessageBox& messages, SettingsStore& settings,
-                             RunGame runGame, QObject* parent)
-    : QObject(parent), m_window(window), m_messages(messages), m_settings(settings),
+FavoriteSlots::FavoriteSlots(MainWindow& window, const ControlBindings& bindings, MessageBox& messages,
+                             SettingsStore& settings, RunGame runGame, QObject* parent)
+    : QObject(parent), m_window(window), m_bindings(bindings), m_messages(messages), m_settings(settings),
       m_runGame(std::move(runGame))
 {
-    bindControls();
     FavoritesTab& tab = *m_window.favorites();
     for (int slot = 1; slot <= SlotCount; ++slot) {
         connect(m_window.mnuSlot(slot), &QAction::triggered, this, [this, slot] { addToSlot(slot); });
@@ -47,53 +42,6 @@ void FavoriteSlots::showSlot(MainWindow& window, int slot, const QString& text)
     window.favorites()->Fav(slot)->setText(text);
     window.mnuSlot(slot)->setText(slotMenuCaption(text));
     window.mnuRCFav(slot)->setText(slotMenuCaption(text));
-}
-
-void FavoriteSlots::bindControls()
-{
-    auto text = [this](const QString& key, ComboBox* box) {
-        m_controls.insert(key, {[box] { return box->text(); },
-                                [box](const QString& value) {
-                                    box->setText(value);
-                                    return true;
-                                }});
-    };
-    auto checkBox = [this](const QString& key, CheckBox* box) {
-        m_controls.insert(key, {[box] { return checkBoxText(box->value()); },
-                                [box](const QString& value) {
-                                    bool ok = false;
-                                    const int number = checkBoxValue(value, &ok);
-                                    if (!ok || (number != 0 && number != 1))
-                                        return false;
-                                    box->setValue(number);
-                                    return true;
-                                }});
-    };
-    KivuOptionsTab& kivu = *m_window.kivuOptions();
-    QSlider* volume = kivu.VolSlider();
-    text(QStringLiteral("VidBox"), kivu.VidBox());
-    text(QStringLiteral("BackBox"), kivu.BackBox());
-    text(QStringLiteral("SoundBox"), kivu.SoundBox());
-    text(QStringLiteral("StereoBox"), kivu.StereoBox());
-    m_controls.insert(QStringLiteral("VolSlider"),
-                      {[volume] { return sliderText(volume->value()); },
-                       [volume](const QString& value) {
-                           bool ok = false;
-                           const int position = sliderValue(value, &ok);
-                           if (!ok || position < volume->minimum() || position > volume->maximum())
-                               return false;
-                           volume->setValue(position);
-                           return true;
-                       }});
-    text(QStringLiteral("GBFormat"), m_window.romOptions()->GBFormat());
-    checkBox(QStringLiteral("CRC"), kivu.CRC());
-    checkBox(QStringLiteral("Delay"), kivu.Delay());
-    checkBox(QStringLiteral("NoJoy"), kivu.NoJoy());
-    text(QStringLiteral("TModes"), kivu.TModes());
-    checkBox(QStringLiteral("AutoFireA"), kivu.AutoFireA());
-    checkBox(QStringLiteral("AutoFireB"), kivu.AutoFireB());
-    checkBox(QStringLiteral("TwoPMode"), kivu.TwoPMode());
-    checkBox(QStringLiteral("Cheat"), m_window.cheats()->DoCheat());
 }
 
 int FavoriteSlots::selectedSlot() const
@@ -116,7 +64,7 @@ void FavoriteSlots::storeSlot(int slot)
     m_settings.write(section, slotPathKey(slot), path);
     showSlot(m_window, slot, path);
     for (const QString& key : snapshotWriteOrder())
-        m_settings.write(section, key, m_controls.value(key).value());
+        m_settings.write(section, key, m_bindings.at(key).shown());
 }
 
 void FavoriteSlots::restore(int slot, const QStringList& keys)
@@ -125,9 +73,10 @@ void FavoriteSlots::restore(int slot, const QStringList& keys)
     for (const QString& key : keys) {
         const QString stored = m_settings.read(section, key);
         // An empty key leaves its control alone; a value the control cannot
-        // take is skipped the same way.
+        // take is skipped the same way, without a message, and the restore
+        // goes on with the next key.
         if (!stored.isEmpty())
-            m_controls.value(key).apply(stored);
+            m_bindings.at(key).apply(stored);
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -8,6 +7,7 @@
 
 namespace qel {
 
+class ControlBindings;
 class MainWindow;
 class MessageBox;
 class SettingsStore;
@@ -26,20 +26,15 @@ class FavoriteSlots : public QObject {
 public:
     using RunGame = std::function<void(const QString& gamePath)>;
 
-    FavoriteSlots(MainWindow& window, MessageBox& messages, SettingsStore& settings, RunGame runGame,
-                  QObject* parent = nullptr);
+    // The bindings are the window's; they outlive this.
+    FavoriteSlots(MainWindow& window, const ControlBindings& bindings, MessageBox& messages,
+                  SettingsStore& settings, RunGame runGame, QObject* parent = nullptr);
 
     // Shows a slot's text in its text box and as the caption of its two menu
     // items (used here and by the restore at start-up).
     static void showSlot(MainWindow& window, int slot, const QString& text);
 
 private:
-    struct SnapshotControl {
-        std::function<QString()> value;
-        // Sets the control; false when it cannot take the text.
-        std::function<bool(const QString&)> apply;
-    };
-
     void addToSlot(int slot);
     void updateSelected();
     void loadSelected();
@@ -51,13 +46,12 @@ private:
     bool confirm(const QString& question, int style);
     void storeSlot(int slot);
     void restore(int slot, const QStringList& keys);
-    void bindControls();
 
     MainWindow& m_window;
+    const ControlBindings& m_bindings;
     MessageBox& m_messages;
     SettingsStore& m_settings;
     RunGame m_runGame;
-    QHash<QString, SnapshotControl> m_controls;
 };
 
 } // namespace qel

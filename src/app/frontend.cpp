@@ -1,5 +1,6 @@
 #include "app/frontend.h"
 
+#include "app/controlbindings.h"
 #include "app/favoriteslots.h"
 #include "app/mainwindow.h"
 #include "app/playactions.h"
@@ -40,14 +41,16 @@ Frontend::Frontend(const Services& services, QObject* parent)
                                                     [this](QString path) { runGame(std::move(path)); });
     m_collection = std::make_unique<CollectionPanel>(*m_window->games(), *m_services.messages,
                                                      *m_services.desktop, m_services.applicationFolder);
-    m_persistence = std::make_unique<SettingsPersistence>(*m_window, m_services);
+    m_bindings = std::make_unique<ControlBindings>(*m_window);
+    m_persistence = std::make_unique<SettingsPersistence>(*m_window, *m_bindings, m_services);
     m_cheatPanel = std::make_unique<CheatPanel>(*m_window->cheats());
     m_setupPanel = std::make_unique<SetupPanel>(*m_window->kivuOptions(), *m_window->about(), m_services);
     m_reference = std::make_unique<ReferenceController>(*m_window->manuals(), *m_window->boxArt(),
                                                         *m_window->about(), m_services);
     m_archive = std::make_unique<ArchiveController>(*m_window->romOptions(), m_services);
-    m_favoriteSlots = std::make_unique<FavoriteSlots>(*m_window, *m_services.messages, *m_services.settings,
-                                                      [this](const QString& path) { runGame(path); });
+    m_favoriteSlots =
+        std::make_unique<FavoriteSlots>(*m_window, *m_bindings, *m_services.messages, *m_services.settings,
+                                        [this](const QString& path) { runGame(path); });
     m_startup->loadSettings = [this] { loadSettings(); };
     m_startup->saveSettings = [this] { saveSettings(); };
 }

@@ -12,6 +12,7 @@ namespace qel {
 class ArchiveController;
 class BrowserController;
 class CheatPanel;
+class ControlBindings;
 class FavoriteSlots;
 class CollectionPanel;
 class Launcher;
@@ -64,6 +65,8 @@ private:
     std::unique_ptr<TrayController> m_tray;
     std::unique_ptr<StartupController> m_startup;
     std::unique_ptr<CollectionPanel> m_collection;
+    // The settings keys bound to the window's controls, for the settings and the favourites.
+    std::unique_ptr<ControlBindings> m_bindings;
     std::unique_ptr<SettingsPersistence> m_persistence;
     std::unique_ptr<CheatPanel> m_cheatPanel;
     std::unique_ptr<FavoriteSlots> m_favoriteSlots;

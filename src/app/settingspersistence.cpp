@@ -1,11 +1,9 @@
 #include "app/settingspersistence.h"
 
+#include "app/controlbindings.h"
 #include "app/mainwindow.h"
 #include "app/startuperror.h"
-#include "browser/drivelist.h"
 #include "browser/filelist.h"
-#include "browser/folderlist.h"
-#include "browser/romoptionstab.h"
 #include "cheats/cheatstab.h"
 #include "cheats/codelist.h"
 #include "collection/collectionpanel.h"
@@ -20,12 +18,7 @@
 #include "reference/manualstab.h"
 #include "settings/kivuoptionstab.h"
 #include "settings/settingsstore.h"
-#include "settings/settingvalues.h"
 #include "settings/setuppanel.h"
-
-#include <QFileInfo>
-#include <QLocale>
-#include <QSlider>
 
 namespace qel {
 
@@ -62,152 +55,17 @@ void throwSettingsProblems(const QList<SettingsProblem>& problems)
         throw StartupError(problems.first().number, describeSettingsProblems(problems));
 }
 
-SettingsPersistence::SettingsPersistence(MainWindow& window, const Services& services)
-    : m_window(window), m_services(services)
+SettingsPersistence::SettingsPersistence(MainWindow& window, const ControlBindings& bindings,
+                                         const Services& services)
+    : m_window(window), m_bindings(bindings), m_services(services)
 {
-    addBindings();
 }
 
 SettingsPersistence::~SettingsPersistence() = default;
 
-void SettingsPersistence::addBindings()
-{
-    KivuOptionsTab& kivu = *m_window.kivuOptions();
-    RomOptionsTab& rom = *m_window.romOptions();
-    CheatsTab& cheats = *m_window.cheats();
-    AboutTab& about = *m_window.about();
-
-    auto add = [this](const QString& key, std::function<QString()> shown,
-                      std::function<std::optional<Failure>(const QString&)> apply) {
-        m_index.insert(key, qsizetype(m_bindings.size()));
-        m_bindings.push_back(Binding{key, std::move(shown), std::move(apply)});
-    };
-    auto checkBox = [&add](const QString& key, CheckBox* box) {
-        add(
-            key, [box] { return checkBoxText(box->value()); },
-            [box](const QString& text) -> std::optional<Failure> {
-                bool ok = false;
-                const int value = checkBoxValue(text, &ok);
-                if (!ok)
-                    return Failure{StartupError::TypeMismatch, QStringLiteral("a check box takes 0 or 1.")};
-                if (value != 0 && value != 1)
-                    return Failure{StartupError::InvalidPropertyValue,
-                                   QStringLiteral("a check box takes 0 or 1.")};
-                box->setValue(value);
-                return std::nullopt;
-            });
-    };
-    auto comboBox = [&add](const QString& key, ComboBox* box) {
-        add(
-            key, [box] { return box->text(); },
-            [box](const QString& text) -> std::optional<Failure> {
-                box->setText(text);
-                return std::nullopt;
-            });
-    };
-    auto textBox = [&add](const QString& key, TextBox* box) {
-        add(
-            key, [box] { return box->text(); },
-            [box](const QString& text) -> std::optional<Failure> {
-                box->setText(text);
-                return std::nullopt;
-            });
-    };
-    auto option = [&add](const QString& key, OptionButton* button) {
-        add(
-            key, [button] { return optionText(button->value()); },
-            [button](const QString& text) -> std::optional<Failure> {
-                bool ok = false;
-                const bool value = optionValue(text, &ok);
-                if (!ok)
-                    return Failure{StartupError::TypeMismatch,
-                                   QStringLiteral("a file-type option takes True or False.")};
-                button->setValue(value);
-                return std::nullopt;
-            });
-    };
-
-    // In the order the save writes them.
-    checkBox(QStringLiteral("CaptSW"), kivu.CaptSW());
-    checkBox(QStringLiteral("BackRTS"), about.BackRTS());
-    textBox(QStringLiteral("CommandLine"), m_window.KVCommand());
-    comboBox(QStringLiteral("ManBox"), m_window.manuals()->ManBox());
-    comboBox(QStringLiteral("UseKivu"), kivu.UseKivu());
-    comboBox(QStringLiteral("VidBox"), kivu.VidBox());
-    comboBox(QStringLiteral("BackBox"), kivu.BackBox());
-    comboBox(QStringLiteral("SoundBox"), kivu.SoundBox());
-    comboBox(QStringLiteral("StereoBox"), kivu.StereoBox());
-    QSlider* volume = kivu.VolSlider();
-    add(
-        QStringLiteral("VolSlider"), [volume] { return sliderText(volume->value()); },
-        [volume](const QString& text) -> std::optional<Failure> {
-            bool ok = false;
-            const qint32 value = sliderValue(text, &ok);
-            const QString range = QStringLiteral("the volume takes a whole number from %1 to %2.")
-                                      .arg(volume->minimum())
-                                      .arg(volume->maximum());
-            if (!ok)
-                return Failure{StartupError::TypeMismatch, range};
-            if (value < volume->minimum() || value > volume->maximum())
-                return Failure{StartupError::InvalidPropertyValue, range};
-            volume->setValue(value);
-            return std::nullopt;
-        });
-    textBox(QStringLiteral("LastGame"), m_window.LastGame());
-    comboBox(QStringLiteral("GBFormat"), rom.GBFormat());
-    DriveList* drive = rom.Drive1();
-    add(
-        QStringLiteral("LastDrive"), [drive] { return drive->drive(); },
-        [drive](const QString& text) -> std::optional<Failure> {
-            if (!drive->setDrive(text))
-                return Failure{StartupError::DeviceUnavailable,
-                               QStringLiteral("that drive is not available.")};
-            return std::nullopt;
-        });
-    FolderList* folder = rom.Dir1();
-    add(
-        QStringLiteral("LastPath"), [folder] { return folder->path(); },
-        [folder](const QString& text) -> std::optional<Failure> {
-            if (!folder->setPath(text))
-                return Failure{StartupError::PathNotFound,
-                               QStringLiteral("that folder does not exist or cannot be opened.")};
-            return std::nullopt;
-        });
-    checkBox(QStringLiteral("CRC"), kivu.CRC());
-    checkBox(QStringLiteral("Delay"), kivu.Delay());
-    checkBox(QStringLiteral("NoJoy"), kivu.NoJoy());
-    checkBox(QStringLiteral("AutoFireA"), kivu.AutoFireA());
-    checkBox(QStringLiteral("AutoFireB"), kivu.AutoFireB());
-    checkBox(QStringLiteral("TwoPMode"), kivu.TwoPMode());
-    comboBox(QStringLiteral("TModes"), kivu.TModes());
-    // Only the ticks: the folders picked for RTS and SAV files have keys of their own.
-    checkBox(QStringLiteral("RTSDir"), kivu.RTSDir());
-    checkBox(QStringLiteral("SAVDir"), kivu.SAVDir());
-    checkBox(QStringLiteral("UseFav"), m_window.favorites()->UseFav());
-    checkBox(QStringLiteral("InTray"), about.InTray());
-    checkBox(QStringLiteral("StartWin"), about.StartWin());
-    checkBox(QStringLiteral("Cheat"), cheats.DoCheat());
-    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
-        checkBox(QStringLiteral("COption%1").arg(i), cheats.COption(i));
-    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
-        textBox(QStringLiteral("CheatCode%1").arg(i), cheats.CheatCode(i));
-    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
-        textBox(QStringLiteral("GGDesc%1").arg(i), cheats.GGDesc(i));
-    for (int i = 1; i <= 7; ++i)
-        option(QStringLiteral("Ext%1").arg(i), rom.Ext(i));
-}
-
 QStringList SettingsPersistence::savedKeys() const
 {
-    QStringList keys;
-    for (const Binding& b : m_bindings)
-        keys << b.key;
-    return keys;
-}
-
-const SettingsPersistence::Binding& SettingsPersistence::binding(const QString& key) const
-{
-    return m_bindings.at(size_t(m_index.value(key)));
+    return m_bindings.keys();
 }
 
 QString SettingsPersistence::read(const QString& key) const
@@ -220,7 +78,7 @@ void SettingsPersistence::restore(const QString& key)
     const QString stored = read(key);
     if (stored.isEmpty())
         return;
-    if (const std::optional<Failure> failure = binding(key).apply(stored))
+    if (const std::optional<BindingFailure> failure = m_bindings.at(key).apply(stored))
         m_problems << SettingsProblem{key, stored, failure->number, failure->reason};
 }
 
@@ -329,7 +187,7 @@ QList<SettingsProblem> SettingsPersistence::LoadSettings()
     // for a stored value it could not take, until the user changes it.
     for (const SettingsProblem& problem : std::as_const(m_problems)) {
         if (!problem.key.isEmpty())
-            m_kept.insert(problem.key, Kept{problem.stored, binding(problem.key).shown()});
+            m_kept.insert(problem.key, Kept{problem.stored, m_bindings.at(problem.key).shown()});
     }
     return m_problems;
 }
@@ -338,7 +196,7 @@ void SettingsPersistence::SaveSettings()
 {
     m_services.startEntry->update(m_window.about()->StartWin()->value() == 1, m_services.startCommand);
 
-    for (const Binding& b : m_bindings) {
+    for (const ControlBinding& b : m_bindings.all()) {
         QString value = b.shown();
         const auto kept = m_kept.constFind(b.key);
         if (kept != m_kept.cend() && kept->shown == value)

@@ -6,13 +6,11 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <initializer_list>
-#include <optional>
-#include <vector>
 
 namespace qel {
 
+class ControlBindings;
 class MainWindow;
 
 // A stored setting, or a list file, that the load could not apply.
@@ -45,7 +43,8 @@ void throwSettingsProblems(const QList<SettingsProblem>& problems);
 // turns into an initial state behind the user's back.
 class SettingsPersistence {
 public:
-    SettingsPersistence(MainWindow& window, const Services& services);
+    // The bindings are the window's; they outlive this.
+    SettingsPersistence(MainWindow& window, const ControlBindings& bindings, const Services& services);
     ~SettingsPersistence();
 
     // LoadSettings: fills the lists from disk, then restores every key in
@@ -64,33 +63,21 @@ public:
     QStringList savedKeys() const;
 
 private:
-    struct Failure {
-        int number;
-        QString reason;
-    };
-    struct Binding {
-        QString key;
-        std::function<QString()> shown;                              // the text a save writes
-        std::function<std::optional<Failure>(const QString&)> apply; // sets the control
-    };
     struct Kept {
         QString stored; // the text the store held at start-up
         QString shown;  // what the control showed when the load ended
     };
 
-    void addBindings();
     void restore(const QString& key);
     void restoreKeys(std::initializer_list<const char*> keys);
     void fillLists(const QString& emulatorFolder);
     void restoreSlots();
     void restoreCollection();
-    const Binding& binding(const QString& key) const;
     QString read(const QString& key) const;
 
     MainWindow& m_window;
+    const ControlBindings& m_bindings;
     Services m_services;
-    std::vector<Binding> m_bindings;
-    QHash<QString, qsizetype> m_index;
     QList<SettingsProblem> m_problems;
     QHash<QString, Kept> m_kept;
 };

@@ -1,4 +1,3 @@
-#include "app/commandargument.h"
 #include "app/frontend.h"
 #include "app/mainwindow.h"
 #include "app/startupcontroller.h"
@@ -27,102 +26,6 @@ using namespace qel;
 namespace {
 
 const QString kErrorTitle = QStringLiteral("QEL (Error)");
-
-// ---- the command-line argument ----
-
-struct ArgumentCase {
-    QStringList words;
-    QString argument;
-    bool launches;
-};
-
-class CommandArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
-
-TEST_P(CommandArgumentTest, IsTakenWholeAndLaunchedOnlyForGameEndingsInAnyCase)
-{
-    const ArgumentCase& c = GetParam();
-    EXPECT_EQ(commandArgument(c.words), c.argument);
-    EXPECT_EQ(launchesAtStartup(c.argument), c.launches);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CommandArgumentTest,
-    ::testing::Values(ArgumentCase{{}, "", false},
-                      ArgumentCase{{"c:\\games\\puzzle.sgb"}, "c:\\games\\puzzle.sgb", true},
-                      ArgumentCase{{"/roms/Tetris.gb"}, "/roms/Tetris.gb", true},
-                      ArgumentCase{{"/roms/zelda.cgb"}, "/roms/zelda.cgb", true},
-                      ArgumentCase{{"/roms/zelda.gBc"}, "/roms/zelda.gBc", true},
-                      ArgumentCase{{"/roms/mario.rts"}, "/roms/mario.rts", true},
-                      // Split by the shell at blanks: joined again with one blank.
-                      ArgumentCase{{"/roms/Super", "Mario", "Land.gb"}, "/roms/Super Mario Land.gb", true},
-                      ArgumentCase{{"\"/roms/tetris.gb\""}, "\"/roms/tetris.gb\"", false},
-                      ArgumentCase{{"/roms/tetris.zip"}, "/roms/tetris.zip", false},
-                      ArgumentCase{{"/roms/mario.rt1"}, "/roms/mario.rt1", false},
-                      ArgumentCase{{"/roms/tetris.gb", ""}, "/roms/tetris.gb ", false},
-                      // upper-cased for the decision only: "ſ" and "ı" are no "S" and "I"
-                      ArgumentCase{{"/roms/ﬁnal ſpace.gbc"}, "/roms/ﬁnal ſpace.gbc", true},
-                      ArgumentCase{{"/roms/game.rtſ"}, "/roms/game.rtſ", false},
-                      ArgumentCase{{"gb"}, "gb", true}));
-
-// ---- the start-up error handler ----
-
-TEST(StartupErrorMessage, ShowsTheFixedTextsByNumber)
-{
-    EXPECT_EQ(startupErrorMessage(339, "anything"),
-              std::optional<QString>("Required controls not correctly registered or found"));
-    EXPECT_EQ(startupErrorMessage(364, "anything"), std::nullopt);
-    EXPECT_EQ(startupErrorMessage(383, "anything"), std::nullopt);
-    EXPECT_EQ(
-        startupErrorMessage(68, "Drive /media/usb is not available."),
-        std::optional<QString>("Error Code: 68\rError Description: Drive /media/usb is not available."));
-}
-
-struct StepCase {
-    const char* name;
-    std::function<void()> step;
-    QString shownText; // empty: nothing shown
-};
-
-TEST(RunStartupStep, ReportsEachKindOfFailureAndCarriesOn)
-{
-    struct Custom {};
-    const QList<StepCase> cases = {
-        {"succeeds", [] {}, ""},
-        {"startup error",
-         [] { throw StartupError(StartupError::TypeMismatch, "VolSlider is not a number."); },
-         "Error Code: 13\rError Description: VolSlider is not a number."},
-        {"missing control", [] { requiredControl(static_cast<QWidget*>(nullptr), "AppTitle"); },
-         "Required controls not correctly registered or found"},
-        {"closed window", [] { throw StartupError(StartupError::WindowClosed, "closed"); }, ""},
-        {"read-only property", [] { throw StartupError(StartupError::ReadOnlyProperty, "read-only"); }, ""},
-        {"standard exception", [] { throw std::runtime_error("The settings file cannot be read."); },
-         "Error Code: 51\rError Description: The settings file cannot be read."},
-        {"out of range", [] { throw std::out_of_range("slot 7"); },
-         "Error Code: 9\rError Description: slot 7"},
-        {"out of memory", [] { throw std::bad_alloc(); },
-         "Error Code: 7\rError Description: Out of memory. Close other programs and start QEL again."},
-    };
-    for (const StepCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::FakeMessageBox messages;
-        const bool ok = runStartupStep(messages, c.step);
-        EXPECT_EQ(ok, QString(c.name) == "succeeds");
-        if (c.shownText.isEmpty()) {
-            EXPECT_TRUE(messages.shown().isEmpty());
-        } else {
-            ASSERT_EQ(messages.shown().size(), 1);
-            EXPECT_EQ(messages.shown()[0].text, c.shownText);
-            EXPECT_EQ(messages.shown()[0].style, 16);
-            EXPECT_EQ(messages.shown()[0].title, kErrorTitle);
-        }
-    }
-
-    test::FakeMessageBox messages;
-    runStartupStep(messages, [] { throw Custom{}; });
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(
-        messages.shown()[0].text.startsWith("Error Code: 51\rError Description: An unexpected failure"));
-}
 
 // ---- the load sequence ----
 

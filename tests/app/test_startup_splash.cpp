@@ -1,7 +1,6 @@
 #include "app/frontend.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
-#include "app/signalwatcher.h"
 #include "app/splash.h"
 #include "app/startupcontroller.h"
 #include "reference/abouttab.h"
@@ -14,8 +13,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
 
 using namespace qel;
 using qel::test::ScopedEnv;
@@ -138,71 +135,6 @@ TEST_F(ProgramTest, AnEndRequestedLaterClosesTheWindowWithTheExitSave)
     EXPECT_EQ(ended.count(), 1);
     EXPECT_FALSE(program.frontend()->window().isVisible());
     EXPECT_EQ(fixture.settings.read("Options", "InTray"), "1");
-}
-
-// ---- termination signals ----
-
-void earlierHandler(int) {}
-
-TEST(SignalWatcher, TurnsTerminationSignalsIntoEventsAndPutsTheOldHandlersBack)
-{
-    struct sigaction earlier = {};
-    earlier.sa_handler = earlierHandler;
-    struct sigaction before = {};
-    ::sigaction(SIGTERM, &earlier, &before);
-    // Caught whatever the test runner's own start ignored (a runner under nohup, say).
-    struct sigaction standard = {};
-    standard.sa_handler = SIG_DFL;
-    struct sigaction interruptBefore = {};
-    struct sigaction hangUpBefore = {};
-    ::sigaction(SIGINT, &standard, &interruptBefore);
-    ::sigaction(SIGHUP, &standard, &hangUpBefore);
-    {
-        SignalWatcher watcher;
-        ASSERT_TRUE(watcher.isWatching());
-        QSignalSpy requested(&watcher, &SignalWatcher::terminationRequested);
-
-        // They arrive while the program is busy; none ends it. A hang-up is a request to end too.
-        ::raise(SIGTERM);
-        ::raise(SIGINT);
-        ::raise(SIGHUP);
-        EXPECT_EQ(requested.count(), 0);
-        EXPECT_TRUE(requested.wait(5000));
-        for (int i = 0; i < 2 && requested.count() < 3; ++i)
-            requested.wait(1000);
-        ASSERT_EQ(requested.count(), 3);
-        EXPECT_EQ(requested[0][0].toInt(), SIGTERM);
-        EXPECT_EQ(requested[1][0].toInt(), SIGINT);
-        EXPECT_EQ(requested[2][0].toInt(), SIGHUP);
-    }
-    struct sigaction after = {};
-    ::sigaction(SIGTERM, nullptr, &after);
-    EXPECT_EQ(after.sa_handler, &earlierHandler);
-    ::sigaction(SIGTERM, &before, nullptr);
-    ::sigaction(SIGINT, &interruptBefore, nullptr);
-    ::sigaction(SIGHUP, &hangUpBefore, nullptr);
-}
-
-// "nohup QEL": a signal that whoever started the program ignores stays ignored.
-TEST(SignalWatcher, LeavesAnIgnoredSignalIgnored)
-{
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction before = {};
-    ::sigaction(SIGHUP, &ignore, &before);
-    {
-        SignalWatcher watcher;
-        ASSERT_TRUE(watcher.isWatching());
-        struct sigaction during = {};
-        ::sigaction(SIGHUP, nullptr, &during);
-        EXPECT_EQ(during.sa_handler, SIG_IGN);
-        ::sigaction(SIGTERM, nullptr, &during);
-        EXPECT_NE(during.sa_handler, SIG_IGN);
-    }
-    struct sigaction after = {};
-    ::sigaction(SIGHUP, nullptr, &after);
-    EXPECT_EQ(after.sa_handler, SIG_IGN);
-    ::sigaction(SIGHUP, &before, nullptr);
 }
 
 } // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace qel {
+
+class MainWindow;
+
+// Why a stored text could not be set on its control.
+struct BindingFailure {
+    int number = 0; // the run-time error number the start-up handler shows
+    QString reason; // why, in words a person can act on
+};
+
+// One settings key and the control that shows its value.
+struct ControlBinding {
+    QString key;
+    // The control's value as the store keeps it.
+    std::function<QString()> shown;
+    // Sets the control from a stored text, which runs the control's handler
+    // when the value changes. A text the control cannot take leaves it as it
+    // is and says why.
+    std::function<std::optional<BindingFailure>(const QString&)> apply;
+};
+
+// The one table binding the window's settings keys to its controls, with one
+// set of checks per kind of control (check box, list, text box, option
+// button, volume slider, drive list, folder list). The settings load and save
+// use every key of it; a favourite slot's snapshot uses the keys it names.
+class ControlBindings {
+public:
+    explicit ControlBindings(MainWindow& window);
+
+    // Every binding, in the order the settings save writes them.
+    const std::vector<ControlBinding>& all() const { return m_bindings; }
+    // The keys of all(), in that order.
+    QStringList keys() const;
+    // The binding of a key of the table; std::out_of_range for any other key.
+    const ControlBinding& at(const QString& key) const;
+
+private:
+    void add(ControlBinding binding);
+
+    std::vector<ControlBinding> m_bindings;
+    QHash<QString, qsizetype> m_index;
+};
+
+} // namespace qel
