@@ -3,6 +3,8 @@
 #include "app/frontend.h"
 #include "app/splash.h"
 #include "app/startupcontroller.h"
+#include "platform/folderscan.h"
+#include "settings/settingsstore.h"
 
 namespace qel {
 
@@ -15,6 +17,10 @@ Program::~Program() = default;
 
 void Program::start()
 {
+    // The folder shown last is read while the splash shows and the window is built.
+    if (m_services.settings)
+        folderscan::readahead::start(
+            m_services.settings->read(QStringLiteral("Options"), QStringLiteral("LastPath")));
     m_splash = std::make_unique<Splash>();
     connect(m_splash.get(), &Splash::finished, this, &Program::loadMainWindow);
     m_splash->show();
@@ -33,6 +39,7 @@ void Program::loadMainWindow()
     });
     emit frontendCreated(m_frontend.get());
     m_frontend->startup().load(m_arguments);
+    folderscan::readahead::drop();
 }
 
 void Program::requestEnd()

@@ -81,8 +81,10 @@ void FolderList::rebuild()
     // list while a big folder is read. One read gives the files as well, for the file list.
     m_listed = true;
     const QString folder = m_path;
-    std::optional<folderscan::FolderListing> listing =
-        LongWork::result([&folder] { return folderscan::readFolder(folder); });
+    std::optional<folderscan::FolderListing> listing = LongWork::result([&folder] {
+        std::optional<folderscan::FolderListing> ahead = folderscan::readahead::take(folder);
+        return ahead ? std::move(ahead) : folderscan::readFolder(folder);
+    });
     // A folder that cannot be read (gone, or its rights taken since) lists no subfolders and
     // hands no files on, so the file list tries for itself.
     m_files.reset();

@@ -3,7 +3,11 @@
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <future>
+#include <mutex>
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +18,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 
 namespace qel::folderscan {
 
@@ -332,5 +337,97 @@ QString FolderNames::pathForWrite(const QString& name) const
     const auto found = m_folded.constFind(key(name));
     return m_prefix + (found == m_folded.cend() ? name : *found);
 }
+
+namespace readahead {
+
+namespace {
+
+struct FolderState {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{};
+};
+
+std::optional<FolderState> stateOf(const QString& folder)
+{
+    struct stat st {};
+    if (::stat(fs::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return FolderState{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+}
+
+bool same(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+struct Result {
+    QString folder; // the real path, as the folder list names it
+    std::optional<FolderState> before;
+    timespec readAt{};
+    std::optional<FolderListing> listing;
+};
+
+std::mutex g_mutex;
+std::future<Result> g_pending;
+std::optional<Result> g_done;
+
+Result readAhead(const QString& path)
+{
+    Result result;
+    const QString real = fs::resolve(QDir::cleanPath(path));
+    if (real.isEmpty())
+        return result;
+    result.folder = QDir::cleanPath(real);
+    result.before = stateOf(result.folder);
+    clock_gettime(CLOCK_REALTIME, &result.readAt);
+    if (result.before)
+        result.listing = readFolder(result.folder);
+    return result;
+}
+
+} // namespace
+
+void start(const QString& folder)
+{
+    if (folder.isEmpty() || !folder.startsWith(QLatin1Char('/')))
+        return;
+    const std::lock_guard lock(g_mutex);
+    g_done.reset();
+    g_pending = std::async(std::launch::async, readAhead, folder);
+}
+
+std::optional<FolderListing> take(const QString& folder)
+{
+    const std::lock_guard lock(g_mutex);
+    if (g_pending.valid())
+        g_done = g_pending.get();
+    if (!g_done || g_done->folder != folder)
+        return std::nullopt;
+    Result result = std::move(*g_done);
+    g_done.reset();
+    if (!result.listing || !result.before)
+        return std::nullopt;
+    const std::optional<FolderState> now = stateOf(folder);
+    const FolderState& then = *result.before;
+    // A change in the same step of the file system's clock as the read leaves the time as it was.
+    const bool settled = then.modified.tv_sec + 1 < result.readAt.tv_sec;
+    if (!now || !settled || now->device != then.device || now->inode != then.inode ||
+        !same(now->modified, then.modified) || !same(now->changed, then.changed))
+        return std::nullopt;
+    return std::move(result.listing);
+}
+
+void drop()
+{
+    const std::lock_guard lock(g_mutex);
+    if (g_pending.valid())
+        g_pending.wait();
+    g_pending = {};
+    g_done.reset();
+}
+
+} // namespace readahead
 
 } // namespace qel::folderscan

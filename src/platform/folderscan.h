@@ -53,6 +53,25 @@ struct FolderListing {
 // None when the folder cannot be read.
 std::optional<FolderListing> readFolder(const QString& folder);
 
+// A read of one folder started before it is needed, on a thread of its own, so that the folder
+// the program will show first is read while the window is still being built.
+namespace readahead {
+
+// Starts reading `folder` (an absolute path, found without regard to case) unless it is empty.
+void start(const QString& folder);
+
+// What the read started for `folder` (the real path the folder list shows) found, once the read
+// has ended; none when no read of that folder was started, or when the folder may have changed
+// since. Its entries' change time tells: it must be the same as before the read, and older than
+// the read by more than the clock's step, so that a change made during the read shows.
+// A read of another folder is kept for the folder it read.
+std::optional<FolderListing> take(const QString& folder);
+
+// Lets go of what was read and not taken.
+void drop();
+
+} // namespace readahead
+
 // The names of `files` that match one of the wildcard patterns, as indexes in their order.
 QList<quint32> matchingIndexes(const NameTable& files, const QStringList& patterns);
 

@@ -2,6 +2,8 @@
 // termination signal, it leaves its settings saved.
 #include "desktop/registry.h"
 #include "platform/filenames.h"
+#include "settings/settingsstore.h"
+#include "support/folderopens.h"
 #include "support/programs/fakekivu.h"
 #include "support/savedoptions.h"
 #include "support/tempfolder.h"
@@ -23,6 +25,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -274,6 +277,29 @@ TEST_F(ProgramOnDisplay, LaunchesTheGameArgumentAndSavesTheSettingsWhenTerminate
     EXPECT_FALSE(saved.contains("NoSave"));
     EXPECT_EQ(saved.value("UseKivu"), "KIVU.EXE");
     EXPECT_EQ(saved.value("InTray"), "0");
+}
+
+// The folder shown last is read while the window is built, and only then: the folder list and
+// the file list both show that one read.
+TEST_F(ProgramOnDisplay, ReadsTheFolderShownLastOnceAtStartUp)
+{
+    for (const char* name : {"Tetris.gb", "Zelda.GBC", "notes.txt", "Saves/a.sav"})
+        home.write(QString("roms/") + name);
+    const QString roms = home.filePath("roms");
+    // As for a folder nobody touched lately; one changed a moment ago is read again to be sure.
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 60, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(roms).constData(), times, 0), 0);
+    QDir(config.path()).mkpath("QEL");
+    ASSERT_TRUE(qel::SettingsStore(iniFile()).write("Options", "LastPath", roms));
+    qel::test::FolderOpens opens(roms);
+    ASSERT_TRUE(opens.watching());
+
+    startProgram({});
+    ASSERT_TRUE(waitFor([&] { return mainWindowShown(); }));
+    QTest::qWait(500);
+    EXPECT_EQ(opens.opens(), 1);
+    endBySignal();
+    EXPECT_EQ(optionsSection(iniFile()).value("LastPath"), roms);
 }
 
 // A closed terminal (SIGHUP) or Ctrl+C (SIGINT) ends the program as SIGTERM does: with the exit save.

@@ -3,6 +3,7 @@
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
 #include "browser/romoptionstab.h"
+#include "support/folderopens.h"
 #include "support/frontendfixture.h"
 #include "support/pictures.h"
 
@@ -16,50 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
 using namespace qel;
 
 namespace {
-
-// Counts the times a folder is opened (for reading its entries), as the kernel reports them.
-class FolderOpenCounter {
-public:
-    explicit FolderOpenCounter(const QString& folder) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        if (m_fd >= 0)
-            // The closes too: the kernel folds an event into an unread one just like it, so
-            // two reads in a row would otherwise show as one.
-            m_watch =
-                inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE_NOWRITE);
-    }
-    ~FolderOpenCounter()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool watching() const { return m_watch >= 0; }
-    // The opens of the folder itself since the last call.
-    int opens()
-    {
-        int count = 0;
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t size; (size = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
-            for (char* at = buffer; at < buffer + size;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                if ((event->mask & IN_OPEN) && (event->mask & IN_ISDIR) && event->len == 0)
-                    ++count;
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-        return count;
-    }
-
-private:
-    int m_fd;
-    int m_watch = -1;
-};
 
 QStringList indicators(const RomOptionsTab* tab)
 {
@@ -114,7 +74,7 @@ TEST_F(Browser, OpeningAFolderReadsItOnceForBothLists)
     roms.write("big/A.gb");
     roms.write("big/notes.txt");
     roms.write("big/.hidden.gb");
-    FolderOpenCounter counter(roms.filePath("big"));
+    test::FolderOpens counter(roms.filePath("big"));
     ASSERT_TRUE(counter.watching());
 
     open(roms.filePath("big"));
@@ -137,7 +97,7 @@ TEST(FileLists, ReadTheCurrentFolderOnlyWhenFirstShownOrAsked)
     here.mkdir("Sub");
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(here.path()));
-    FolderOpenCounter counter(here.path());
+    test::FolderOpens counter(here.path());
     {
         RomOptionsTab tab;
         EXPECT_EQ(counter.opens(), 0);
