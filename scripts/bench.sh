@@ -62,6 +62,8 @@ rows = [
      ratio("bench_startup", r"BM_QelWindowShown / BM_BareWindowShown"), 1.8),
     ("Start-up to a usable window on the 50,000-file folder / bare Qt window",
      ratio("bench_startup", r"BM_QelWindowShownBigFolder / BM_BareWindowShown"), 2.5),
+    ("Start-up as whole processes (start, first paint, normal exit) / bare Qt window",
+     ratio("bench_startup", r"BM_QelWholeRun / BM_BareWholeRun"), 1.5),
     ("Peak memory (VmHWM), idle QEL on the 50,000-file folder / bare Qt window",
      ratio("bench_startup", r"peak memory QEL with the 50,000-file folder / bare Qt window"), 1.5),
 ]

@@ -1,7 +1,8 @@
 // Start-up to a usable window and the idle memory of the real QEL program, against a bare Qt window
 // started the same way in the same run. Both run on the offscreen platform (or the one named by
 // QT_QPA_PLATFORM), with the splash time set to zero, and say "shown" once their window has painted
-// and the event loop is idle again (QEL_EXIT_WHEN_SHOWN); the time is taken up to that line.
+// and the event loop is idle again (QEL_EXIT_WHEN_SHOWN); the time is taken up to that line, and
+// for the whole-process figures up to the program's normal exit right after it.
 #include "settings/settingsstore.h"
 #include "support/tempfolder.h"
 
@@ -132,6 +133,39 @@ void timeStartUp(benchmark::State& state, const QString& program, const QString&
     }
 }
 
+// The whole process: from its start through the first paint to a normal exit right after it.
+void timeWholeRun(benchmark::State& state, const QString& program, const QString& configHome)
+{
+    for (auto _ : state) {
+        QProcess process;
+        process.setProcessEnvironment(g_world->environment(configHome, 0));
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        QElapsedTimer timer;
+        timer.start();
+        process.start(program, {});
+        const bool ended = process.waitForFinished(30000);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        if (!ended || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            process.kill();
+            process.waitForFinished();
+            state.SkipWithError("the program did not end normally after its first paint");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void BM_BareWholeRun(benchmark::State& state)
+{
+    timeWholeRun(state, BARE_PROGRAM, g_world->plainHome);
+}
+
+void BM_QelWholeRun(benchmark::State& state)
+{
+    timeWholeRun(state, QEL_PROGRAM, g_world->plainHome);
+}
+
 void BM_BareWindowShown(benchmark::State& state)
 {
     timeStartUp(state, BARE_PROGRAM, g_world->plainHome);
@@ -165,6 +199,8 @@ QEL_BENCH(BM_BareWindowShown);
 QEL_BENCH(BM_BareWindowWithTextShown);
 QEL_BENCH(BM_QelWindowShown);
 QEL_BENCH(BM_QelWindowShownBigFolder);
+QEL_BENCH(BM_BareWholeRun);
+QEL_BENCH(BM_QelWholeRun);
 
 // The median over a few runs of the memory a program holds once it sits idle with its window shown.
 Memory idleMemory(const QString& program, const QString& configHome)
@@ -201,6 +237,7 @@ int main(int argc, char** argv)
     reporter.printRatio("BM_QelWindowShownBigFolder", "BM_BareWindowShown");
     reporter.printRatio("BM_QelWindowShown", "BM_BareWindowWithTextShown");
     reporter.printRatio("BM_BareWindowWithTextShown", "BM_BareWindowShown");
+    reporter.printRatio("BM_QelWholeRun", "BM_BareWholeRun");
 
     const Memory bare = idleMemory(BARE_PROGRAM, world.plainHome);
     const Memory qel = idleMemory(QEL_PROGRAM, world.plainHome);
