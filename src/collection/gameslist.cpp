@@ -75,38 +75,60 @@ bool asciiLineLess(QByteArrayView a, QByteArrayView b)
     return a.compare(b) < 0;
 }
 
+// The order of an ASCII line against the folded key of a line that is not: the ASCII line's
+// folded key is its bytes in lower case. Zero when the two keys are the same.
+int compareAsciiLineWithKey(QByteArrayView ascii, const QString& key)
+{
+    const qsizetype common = std::min(ascii.size(), key.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = char16_t(static_cast<unsigned char>(asciiLower(ascii[i])));
+        const char16_t y = key[i].unicode();
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return ascii.size() == key.size() ? 0 : ascii.size() < key.size() ? -1 : 1;
+}
+
 // The rows of the checklist, each naming its line, in the order of collection::itemLess with
 // each text folded once, and without an item per line: only lines that are not plain ASCII
 // are decoded, once each.
 std::vector<quint32> checklistOrder(const TextLineTable& table)
 {
+    struct Decoded {
+        QString key;
+        CollectionItem item;
+    };
     std::vector<quint32> order(size_t(table.size()));
-    std::vector<char> ascii(order.size());
-    QHash<quint32, std::pair<QString, CollectionItem>> decoded; // folded key and item
+    std::vector<qint32> slot(order.size(), -1); // where a line that is not ASCII is decoded
+    std::vector<Decoded> decoded;
     for (quint32 i = 0; i < quint32(order.size()); ++i) {
         order[i] = i;
-        ascii[i] = isAsciiLine(table.line(i));
-        if (!ascii[i]) {
+        if (!isAsciiLine(table.line(i))) {
+            slot[i] = qint32(decoded.size());
             CollectionItem item = collection::makeItem(table.line(i).toByteArray());
             QString key = foldedKey(item.text);
-            decoded.insert(i, {std::move(key), std::move(item)});
+            decoded.push_back({std::move(key), std::move(item)});
         }
     }
+    const auto itemOf = [&](quint32 i) {
+        return slot[i] < 0 ? collection::makeItem(table.line(i).toByteArray())
+                           : decoded[size_t(slot[i])].item;
+    };
     const auto less = [&](quint32 a, quint32 b) {
-        if (ascii[a] && ascii[b])
+        const qint32 sa = slot[a];
+        const qint32 sb = slot[b];
+        if (sa < 0 && sb < 0)
             return asciiLineLess(table.line(a), table.line(b));
-        const auto keyed = [&](quint32 i) {
-            if (!ascii[i])
-                return decoded.value(i);
-            CollectionItem item = collection::makeItem(table.line(i).toByteArray());
-            QString key = foldedKey(item.text);
-            return std::pair<QString, CollectionItem>{std::move(key), std::move(item)};
-        };
-        const auto x = keyed(a);
-        const auto y = keyed(b);
-        if (x.first != y.first)
-            return x.first < y.first;
-        return collection::itemLess(x.second, y.second);
+        int order = 0;
+        if (sa >= 0 && sb >= 0)
+            order = decoded[size_t(sa)].key.compare(decoded[size_t(sb)].key, Qt::CaseSensitive);
+        else if (sa < 0)
+            order = compareAsciiLineWithKey(table.line(a), decoded[size_t(sb)].key);
+        else
+            order = -compareAsciiLineWithKey(table.line(b), decoded[size_t(sa)].key);
+        if (order != 0)
+            return order < 0;
+        return collection::itemLess(itemOf(a), itemOf(b));
     };
     // A list that QEL wrote itself is in this order already.
     if (!std::is_sorted(order.begin(), order.end(), less))

@@ -163,27 +163,48 @@ void NameTable::removeLast()
 
 void NameTable::sortCaseBlind()
 {
-    std::vector<qsizetype> order(static_cast<std::size_t>(size()));
-    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::vector<quint32> order(static_cast<std::size_t>(size()));
     if (m_ascii) {
-        // Plain ASCII names, by far the usual case, compare letter by letter in place.
-        std::sort(order.begin(), order.end(),
-                  [this](qsizetype a, qsizetype b) { return asciiNameLess(at(a), at(b)); });
+        // Plain ASCII names, by far the usual case: each name's first sixteen letters in lower
+        // case, packed into two numbers, decide nearly every comparison; names alike that far
+        // are compared whole. A name holds no zero byte, so a shorter one packs to less.
+        struct Keyed {
+            quint64 high;
+            quint64 low;
+            quint32 index;
+        };
+        std::vector<Keyed> keyed(order.size());
+        for (qsizetype i = 0; i < size(); ++i) {
+            const QStringView name = at(i);
+            quint64 part[2] = {0, 0};
+            for (qsizetype k = 0; k < 16 && k < name.size(); ++k)
+                part[k / 8] |= quint64(asciiLower(name[k].unicode())) << (8 * (7 - k % 8));
+            keyed[std::size_t(i)] = Keyed{part[0], part[1], quint32(i)};
+        }
+        std::sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
+            if (a.high != b.high)
+                return a.high < b.high;
+            if (a.low != b.low)
+                return a.low < b.low;
+            return asciiNameLess(at(a.index), at(b.index));
+        });
+        std::transform(keyed.begin(), keyed.end(), order.begin(), [](const Keyed& k) { return k.index; });
     } else {
         // Other names fold once each rather than once per comparison.
+        std::iota(order.begin(), order.end(), quint32(0));
         std::vector<QString> folded;
         folded.reserve(order.size());
         for (qsizetype i = 0; i < size(); ++i)
             folded.push_back(at(i).toString().toCaseFolded());
-        std::sort(order.begin(), order.end(), [this, &folded](qsizetype a, qsizetype b) {
-            if (const int c = folded[std::size_t(a)].compare(folded[std::size_t(b)]); c != 0)
+        std::sort(order.begin(), order.end(), [this, &folded](quint32 a, quint32 b) {
+            if (const int c = folded[a].compare(folded[b]); c != 0)
                 return c < 0;
             return at(a) < at(b);
         });
     }
     QList<Span> sorted;
     sorted.reserve(size());
-    for (const qsizetype i : order)
+    for (const quint32 i : order)
         sorted.append(m_spans.at(i));
     m_spans = std::move(sorted);
     // The buffer grew by doubling while the folder was read.

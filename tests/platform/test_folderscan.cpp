@@ -181,3 +181,34 @@ TEST(FolderReadAhead, GivesWhatItReadWhileTheFolderIsUnchanged)
     folderscan::readahead::start(dir.filePath("missing"));
     EXPECT_FALSE(folderscan::readahead::take(dir.filePath("missing")).has_value());
 }
+
+TEST(FolderScan, SortsLongNamesAlikeInTheirFirstLettersAsTheCaseFoldedOrderDoes)
+{
+    // Names equal, but for case, over their first sixteen letters and beyond, shorter and longer,
+    // with signs between the cases' letters ("[" and "_" sort between "Z" and "a").
+    const QStringList names = {"Pokemon Red Version.gb",
+                               "pokemon red version.GB",
+                               "Pokemon Red Versio.gb",
+                               "Pokemon Red Version (A).gb",
+                               "POKEMON RED VERSIO",
+                               "Pokemon Red Versiom.gb",
+                               "Pokemon_Red.gb",
+                               "Pokemon[Red].gb",
+                               "PokemonZ.gb",
+                               "pokemon red.gb",
+                               "Pokemon Red Vers",
+                               "pokemon red vers",
+                               "a",
+                               "B",
+                               "_",
+                               "Z"};
+    test::TempFolder dir;
+    for (const QString& name : names)
+        dir.write(name);
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        const int folded = a.toCaseFolded().compare(b.toCaseFolded());
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    EXPECT_EQ(folderscan::matchingFiles(dir.path(), {"*"}), expected);
+}
