@@ -21,7 +21,7 @@ QVariant FileNameModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return nameAt(index.row()).toString();
+        return nameAt(index.row());
     return {};
 }
 
@@ -33,7 +33,7 @@ void FileNameModel::setNames(std::shared_ptr<const folderscan::NameTable> table,
     endResetModel();
 }
 
-qsizetype FileNameModel::indexOf(QStringView name) const
+qsizetype FileNameModel::indexOf(const QString& name) const
 {
     for (qsizetype row = 0; row < m_rows.size(); ++row)
         if (nameAt(row) == name)
@@ -46,7 +46,7 @@ QStringList FileNameModel::names() const
     QStringList names;
     names.reserve(m_rows.size());
     for (qsizetype row = 0; row < m_rows.size(); ++row)
-        names.append(nameAt(row).toString());
+        names.append(nameAt(row));
     return names;
 }
 
@@ -148,7 +148,7 @@ QString FileList::fileName() const
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return QString();
-    return m_model->nameAt(selected.first().row()).toString();
+    return m_model->nameAt(selected.first().row());
 }
 
 void FileList::setFileName(const QString& name)

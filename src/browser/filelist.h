@@ -21,8 +21,8 @@ public:
     // Shows the names of `table` at `rows`, in that order.
     void setNames(std::shared_ptr<const folderscan::NameTable> table, QList<quint32> rows);
     qsizetype count() const { return m_rows.size(); }
-    QStringView nameAt(qsizetype row) const { return m_table->at(m_rows.at(row)); }
-    qsizetype indexOf(QStringView name) const;
+    QString nameAt(qsizetype row) const { return m_table->at(m_rows.at(row)); }
+    qsizetype indexOf(const QString& name) const;
     QStringList names() const;
 
 private:

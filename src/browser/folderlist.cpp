@@ -111,7 +111,7 @@ void FolderList::rebuild()
     QListWidgetItem* current = item(count() - 1);
 
     for (qsizetype i = 0; i < children.size(); ++i) {
-        const QString child = children.at(i).toString();
+        const QString child = children.at(i);
         auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + child);
         item->setData(PathRole,
                       m_path == QLatin1String("/") ? m_path + child : m_path + QLatin1Char('/') + child);

@@ -95,25 +95,36 @@ bool isAsciiText(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-char16_t asciiLower(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
-}
-
 // The case-blind order of two plain ASCII names, the exact spelling breaking ties: the order
 // of their case-folded texts, without folding them.
-bool asciiNameLess(QStringView a, QStringView b)
+bool asciiNameLess(QByteArrayView a, QByteArrayView b)
 {
     const qsizetype common = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < common; ++i) {
-        const char16_t x = asciiLower(a[i].unicode());
-        const char16_t y = asciiLower(b[i].unicode());
+        const auto x = static_cast<unsigned char>(asciiLower(a[i]));
+        const auto y = static_cast<unsigned char>(asciiLower(b[i]));
         if (x != y)
             return x < y;
     }
     if (a.size() != b.size())
         return a.size() < b.size();
-    return a < b;
+    return a.compare(b) < 0;
+}
+
+// Whether a name of `files` matches one of the patterns. A plain ASCII name is widened into
+// `scratch`, whose room is kept from name to name, rather than into a text of its own.
+bool matches(const NameTable& files, qsizetype index, const QStringList& patterns, QString& scratch)
+{
+    const QByteArrayView bytes = files.bytes(index);
+    if (isAscii(bytes.data(), std::size_t(bytes.size()))) {
+        scratch.resize(bytes.size());
+        QChar* out = scratch.data();
+        for (const char c : bytes)
+            *out++ = QLatin1Char(c);
+    } else {
+        scratch = files.at(index);
+    }
+    return fs::matchesAnyPattern(scratch, patterns);
 }
 
 // Calls `visit(dir, entry)` for each entry that is not hidden; false when the folder cannot be
@@ -134,30 +145,32 @@ void appendEntry(NameTable& table, const dirent* entry)
 
 } // namespace
 
+QString NameTable::at(qsizetype index) const
+{
+    const QByteArrayView name = bytes(index);
+    return fs::decodeName(name.data(), name.size());
+}
+
 QStringList NameTable::toList() const
 {
     QStringList names;
     names.reserve(size());
     for (qsizetype i = 0; i < size(); ++i)
-        names.append(at(i).toString());
+        names.append(at(i));
     return names;
 }
 
 void NameTable::append(const char* bytes, qsizetype length)
 {
-    const qsizetype start = m_text.size();
-    if (isAscii(bytes, std::size_t(length))) {
-        m_text.append(QLatin1StringView(bytes, length));
-    } else {
-        m_text.append(fs::decodeName(bytes, length));
+    m_spans.append(Span{quint32(m_bytes.size()), quint32(length)});
+    m_bytes.append(bytes, length);
+    if (m_ascii && !isAscii(bytes, std::size_t(length)))
         m_ascii = false;
-    }
-    m_spans.append(Span{quint32(start), quint32(m_text.size() - start)});
 }
 
 void NameTable::removeLast()
 {
-    m_text.truncate(m_spans.last().start);
+    m_bytes.truncate(m_spans.last().start);
     m_spans.removeLast();
 }
 
@@ -175,10 +188,10 @@ void NameTable::sortCaseBlind()
         };
         std::vector<Keyed> keyed(order.size());
         for (qsizetype i = 0; i < size(); ++i) {
-            const QStringView name = at(i);
+            const QByteArrayView name = bytes(i);
             quint64 part[2] = {0, 0};
             for (qsizetype k = 0; k < 16 && k < name.size(); ++k)
-                part[k / 8] |= quint64(asciiLower(name[k].unicode())) << (8 * (7 - k % 8));
+                part[k / 8] |= quint64(static_cast<unsigned char>(asciiLower(name[k]))) << (8 * (7 - k % 8));
             keyed[std::size_t(i)] = Keyed{part[0], part[1], quint32(i)};
         }
         std::sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
@@ -186,20 +199,24 @@ void NameTable::sortCaseBlind()
                 return a.high < b.high;
             if (a.low != b.low)
                 return a.low < b.low;
-            return asciiNameLess(at(a.index), at(b.index));
+            return asciiNameLess(bytes(a.index), bytes(b.index));
         });
         std::transform(keyed.begin(), keyed.end(), order.begin(), [](const Keyed& k) { return k.index; });
     } else {
         // Other names fold once each rather than once per comparison.
         std::iota(order.begin(), order.end(), quint32(0));
+        std::vector<QString> names;
         std::vector<QString> folded;
+        names.reserve(order.size());
         folded.reserve(order.size());
-        for (qsizetype i = 0; i < size(); ++i)
-            folded.push_back(at(i).toString().toCaseFolded());
-        std::sort(order.begin(), order.end(), [this, &folded](quint32 a, quint32 b) {
+        for (qsizetype i = 0; i < size(); ++i) {
+            names.push_back(at(i));
+            folded.push_back(names.back().toCaseFolded());
+        }
+        std::sort(order.begin(), order.end(), [&names, &folded](quint32 a, quint32 b) {
             if (const int c = folded[a].compare(folded[b]); c != 0)
                 return c < 0;
-            return at(a) < at(b);
+            return names[a] < names[b];
         });
     }
     QList<Span> sorted;
@@ -208,7 +225,7 @@ void NameTable::sortCaseBlind()
         sorted.append(m_spans.at(i));
     m_spans = std::move(sorted);
     // The buffer grew by doubling while the folder was read.
-    m_text.squeeze();
+    m_bytes.squeeze();
 }
 
 std::optional<FolderListing> readFolder(const QString& folder)
@@ -229,8 +246,9 @@ std::optional<FolderListing> readFolder(const QString& folder)
 QList<quint32> matchingIndexes(const NameTable& files, const QStringList& patterns)
 {
     QList<quint32> indexes;
+    QString scratch;
     for (qsizetype i = 0; i < files.size(); ++i)
-        if (fs::matchesAnyPattern(files.at(i), patterns))
+        if (matches(files, i, patterns, scratch))
             indexes.append(quint32(i));
     return indexes;
 }
@@ -238,11 +256,12 @@ QList<quint32> matchingIndexes(const NameTable& files, const QStringList& patter
 std::optional<NameTable> matchingFileTable(const QString& folder, const QStringList& patterns)
 {
     NameTable files;
+    QString scratch;
     const bool read = forEachShownEntry(folder, [&](DIR* dir, const dirent* entry) {
         if (kindOf(dir, entry) != Kind::File)
             return;
         appendEntry(files, entry);
-        if (!fs::matchesAnyPattern(files.at(files.size() - 1), patterns))
+        if (!matches(files, files.size() - 1, patterns, scratch))
             files.removeLast();
     });
     if (!read)

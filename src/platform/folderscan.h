@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 
 #include <optional>
 
@@ -14,21 +15,23 @@
 // at twice and none is opened. Names compare without regard to case.
 namespace qel::folderscan {
 
-// Names held once, for folders of tens of thousands of entries: their texts one after another
-// in one buffer, sorted without regard to case with the exact spelling breaking ties, as the
-// lists show them. A name costs its own text and eight bytes.
+// Names held once, for folders of tens of thousands of entries: their bytes as the file system
+// gave them, one after another in one buffer, sorted without regard to case with the exact
+// spelling breaking ties, as the lists show them. A name costs its own bytes and eight more;
+// its text is made when it is asked for.
 class NameTable {
 public:
     qsizetype size() const { return m_spans.size(); }
     bool isEmpty() const { return m_spans.isEmpty(); }
-    QStringView at(qsizetype index) const
+    QByteArrayView bytes(qsizetype index) const
     {
         const Span span = m_spans.at(index);
-        return QStringView(m_text).sliced(span.start, span.length);
+        return QByteArrayView(m_bytes).sliced(span.start, span.length);
     }
+    // The name as text, as fs::decodeName gives it.
+    QString at(qsizetype index) const;
     QStringList toList() const;
 
-    // Adds a name as the file system gives it (its bytes, mapped as fs::decodeName maps them).
     void append(const char* bytes, qsizetype length);
     // Takes the name added last back out.
     void removeLast();
@@ -39,7 +42,7 @@ private:
         quint32 start;
         quint32 length;
     };
-    QString m_text;
+    QByteArray m_bytes;
     QList<Span> m_spans;
     bool m_ascii = true;
 };
