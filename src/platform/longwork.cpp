@@ -6,9 +6,12 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <exception>
 
 namespace qel {
@@ -20,6 +23,19 @@ int g_running = 0;
 // Work that ends sooner shows no busy cursor: a cursor flashing at every click would only
 // distract.
 constexpr int kBusyCursorDelayMs = 100;
+
+// Threads kept for long work, so that each piece does not pay for a thread of its own (and
+// for fresh memory of its own). They end with the application. Work may, through a question on
+// the main thread, start more work: the pool never makes it wait for a thread.
+QThreadPool& workers()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(64);
+    }
+    return *pool;
+}
 
 bool onMainThreadNow()
 {
@@ -68,24 +84,23 @@ void LongWork::run(const std::function<void()>& work)
     busyLater.start(kBusyCursorDelayMs);
     ++g_running;
     std::exception_ptr failure;
-    QThread* worker = QThread::create([&work, &failure] {
+    std::atomic<bool> done = false;
+    // Each pass waits for the next event; the end of the work posts one, to the application,
+    // which outlives this call. Events are taken directly rather than through an event loop,
+    // which would not run again once the program has been asked to quit, while the work still
+    // has to end before its caller may go on.
+    workers().start([&work, &failure, &done] {
         try {
             work();
         } catch (...) {
             failure = std::current_exception();
         }
+        done = true;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
     });
-    // Each pass waits for the next event; the end of the work posts one. Events are taken
-    // directly rather than through an event loop, which would not run again once the program
-    // has been asked to quit, while the work still has to end before its caller may go on.
-    QObject wakeUp;
-    QObject::connect(
-        worker, &QThread::finished, &wakeUp, [] {}, Qt::QueuedConnection);
-    worker->start();
-    while (!worker->isFinished())
+    while (!done)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-    worker->wait();
-    delete worker;
     --g_running;
     if (failure)
         std::rethrow_exception(failure);

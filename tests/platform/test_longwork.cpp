@@ -145,6 +145,27 @@ TEST(LongWork, QuestionsFromTheWorkAreAskedOnTheMainThreadInOrder)
         EXPECT_EQ(thread, QCoreApplication::instance()->thread());
 }
 
+// A question asked from the work may start more work on the main thread (a folder read
+// after an answer, say): it runs elsewhere too, and both end.
+TEST(LongWork, WorkStartedFromAQuestionOfOtherWorkEndsToo)
+{
+    QList<std::thread::id> workers;
+    const int answer = LongWork::result([&] {
+        workers << std::this_thread::get_id();
+        return LongWork::onMainThread([&] {
+            return LongWork::result([&] {
+                workers << std::this_thread::get_id();
+                return 7;
+            });
+        });
+    });
+    EXPECT_EQ(answer, 7);
+    ASSERT_EQ(workers.size(), 2);
+    EXPECT_NE(workers[0], workers[1]);
+    EXPECT_NE(workers[1], std::this_thread::get_id());
+    EXPECT_FALSE(LongWork::isRunning());
+}
+
 TEST(LongWork, OffTheMainThreadTheWorkRunsInPlace)
 {
     std::thread::id caller;
