@@ -203,6 +203,11 @@ class Session:
         if self.scale:
             self.env["QT_SCALE_FACTOR"] = str(self.scale)
         os.environ["DISPLAY"] = self.env["DISPLAY"]  # for the accessibility client in this process
+        if self.accessibility and shutil.which("dbus-update-activation-environment"):
+            # The bus started the accessibility services with the display of whoever ran the
+            # test (or none); they must watch this one.
+            subprocess.call(["dbus-update-activation-environment", "DISPLAY=" + self.env["DISPLAY"]],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return self
 
     def start(self, arguments=()):
