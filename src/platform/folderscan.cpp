@@ -278,17 +278,6 @@ std::optional<QStringList> matchingFiles(const QString& folder, const QStringLis
     return files->toList();
 }
 
-QStringList subfolders(const QString& folder)
-{
-    NameTable folders;
-    forEachShownEntry(folder, [&folders](DIR* dir, const dirent* entry) {
-        if (kindOf(dir, entry) == Kind::Folder)
-            appendEntry(folders, entry);
-    });
-    folders.sortCaseBlind();
-    return folders.toList();
-}
-
 QStringList findFiles(const QString& folder, const QStringList& names)
 {
     QStringList found(names.size());

@@ -86,9 +86,6 @@ std::optional<NameTable> matchingFileTable(const QString& folder, const QStringL
 // spelling breaking ties. None when the folder cannot be read.
 std::optional<QStringList> matchingFiles(const QString& folder, const QStringList& patterns);
 
-// The subfolders of `folder` that are not hidden, sorted the same way; empty when it cannot be read.
-QStringList subfolders(const QString& folder);
-
 // For each of `names`, the name of the ordinary file in `folder` that it names
 // without regard to case (an exact spelling first), or an empty text when
 // there is none. The folder is read at most once, however many names.

@@ -40,8 +40,8 @@ TEST(FolderScan, ListsSubfoldersThatAreNotHidden)
     dir.mkdir("._Alpha");
     dir.write("file");
     ASSERT_TRUE(QFile::link(dir.filePath("beta"), dir.filePath("gamma")));
-    EXPECT_EQ(folderscan::subfolders(dir.path()), QStringList({"Alpha", "beta", "gamma"}));
-    EXPECT_EQ(folderscan::subfolders(dir.filePath("missing")), QStringList());
+    EXPECT_EQ(folderscan::readFolder(dir.path())->folders.toList(), QStringList({"Alpha", "beta", "gamma"}));
+    EXPECT_FALSE(folderscan::readFolder(dir.filePath("missing")).has_value());
 }
 
 TEST(FolderScan, FindsEachNameWithoutRegardToCaseExactFirst)
