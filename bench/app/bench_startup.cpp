@@ -7,6 +7,7 @@
 #include "support/tempfolder.h"
 
 #include "ratioreporter.h"
+#include "romfolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,9 +30,6 @@ namespace {
 
 using namespace qel;
 
-constexpr int RomCount = 40000;
-constexpr int OtherCount = 10000;
-
 // An application folder, a 50,000-file ROM folder and two settings homes: one that starts from
 // nothing and one whose last folder is the big ROM folder.
 struct World {
@@ -44,14 +42,7 @@ struct World {
 
     World()
     {
-        // Mixed-case ROMs of every kind, with save states, screenshots and archives among them.
-        const char* romEndings[] = {".GB", ".gb", ".Gbc", ".SGB", ".cgb"};
-        const char* otherEndings[] = {".RTS", ".rt1", ".JPG", ".zip"};
-        for (int i = 0; i < RomCount; ++i)
-            QFile(big + QString::asprintf("/Game %05d", i) + romEndings[i % 5]).open(QIODevice::WriteOnly);
-        for (int i = 0; i < OtherCount; ++i)
-            QFile(big + QString::asprintf("/Game %05d", i * 4) + otherEndings[i % 4])
-                .open(QIODevice::WriteOnly);
+        bench::fillBigRomFolder(big);
         dir.mkdir("big/QEL");
         SettingsStore settings(bigHome + "/QEL/Kivu.ini");
         settings.write("Options", "LastPath", big);

@@ -10,6 +10,7 @@
 
 #include "peakmemory.h"
 #include "ratioreporter.h"
+#include "romfolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,8 +31,6 @@ namespace {
 using namespace qel;
 using qel::bench::peakMemoryKb;
 
-constexpr int RomCount = 40000;
-constexpr int OtherCount = 10000;
 const QString InitialPattern = QStringLiteral("*.GB;*.SGB;*.CGB;*.GBC");
 
 struct Setup {
@@ -46,14 +45,7 @@ struct Setup {
 
     Setup()
     {
-        // Mixed-case ROMs of every kind, with save states, screenshots and archives among them.
-        const char* romEndings[] = {".GB", ".gb", ".Gbc", ".SGB", ".cgb"};
-        const char* otherEndings[] = {".RTS", ".rt1", ".JPG", ".zip"};
-        for (int i = 0; i < RomCount; ++i)
-            QFile(big + QString::asprintf("/Game %05d", i) + romEndings[i % 5]).open(QIODevice::WriteOnly);
-        for (int i = 0; i < OtherCount; ++i)
-            QFile(big + QString::asprintf("/Game %05d", i * 4) + otherEndings[i % 4])
-                .open(QIODevice::WriteOnly);
+        bench::fillBigRomFolder(big);
         clickedName = QStringLiteral("Game 20000.GB");
 
         fixture.start();
@@ -179,8 +171,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     Setup setup;
     g_setup = &setup;
-    std::printf("folder: %d files, %d listed with the initial pattern\n", RomCount + OtherCount,
-                int(setup.tab->File1()->count()));
+    std::printf("folder: %d files, %d listed with the initial pattern\n",
+                bench::BigFolderRomCount + bench::BigFolderOtherCount, int(setup.tab->File1()->count()));
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* name : {"BM_FillFileList", "BM_FilterChange", "BM_ClickFile", "BM_ScrollPage"})

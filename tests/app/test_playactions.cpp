@@ -11,6 +11,7 @@
 #include "settings/kivuoptionstab.h"
 #include "support/fakemessagebox.h"
 #include "support/frontendfixture.h"
+#include "support/listrows.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
@@ -46,15 +47,7 @@ protected:
 
     void open(const QString& folder) { ASSERT_TRUE(tab->Dir1()->setPath(folder)); }
 
-    QPoint pointOf(const QString& name)
-    {
-        FileList* list = tab->File1();
-        const qsizetype row = list->names().indexOf(name);
-        EXPECT_GE(row, 0) << qPrintable(name);
-        const QModelIndex index = list->model()->index(int(row), 0);
-        list->scrollTo(index);
-        return list->visualRect(index).center();
-    }
+    QPoint pointOf(const QString& name) { return test::pointOfName(*tab->File1(), name); }
 
     // A user's double-click: a click, then the second press that the system reports as a double-click.
     void doubleClick(const QString& name)

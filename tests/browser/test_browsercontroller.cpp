@@ -5,6 +5,7 @@
 #include "browser/romoptionstab.h"
 #include "support/folderopens.h"
 #include "support/frontendfixture.h"
+#include "support/listrows.h"
 #include "support/pictures.h"
 
 #include <QDateTime>
@@ -46,15 +47,7 @@ protected:
 
     void open(const QString& folder) { ASSERT_TRUE(tab->Dir1()->setPath(folder)) << qPrintable(folder); }
 
-    QPoint pointOf(const QString& name)
-    {
-        FileList* list = tab->File1();
-        const qsizetype row = list->names().indexOf(name);
-        EXPECT_GE(row, 0) << qPrintable(name);
-        const QModelIndex index = list->model()->index(int(row), 0);
-        list->scrollTo(index);
-        return list->visualRect(index).center();
-    }
+    QPoint pointOf(const QString& name) { return test::pointOfName(*tab->File1(), name); }
 
     void click(const QString& name, Qt::MouseButton button = Qt::LeftButton)
     {

@@ -7,6 +7,7 @@
 #include "reference/abouttab.h"
 #include "settings/kivuoptionstab.h"
 #include "support/frontendfixture.h"
+#include "support/listrows.h"
 
 #include <QDir>
 #include <QImage>
@@ -349,13 +350,7 @@ TEST_F(SetupPanelTest, ScreenshotsPreviewOnClickAndOpenOnDoubleClick)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fixture.window()));
 
     FileList* list = tab->File2();
-    auto pointOf = [list](const QString& name) {
-        const qsizetype row = list->names().indexOf(name);
-        EXPECT_GE(row, 0) << qPrintable(name);
-        const QModelIndex index = list->model()->index(int(row), 0);
-        list->scrollTo(index);
-        return list->visualRect(index).center();
-    };
+    auto pointOf = [list](const QString& name) { return test::pointOfName(*list, name); };
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, pointOf("SHOT1.BMP"));
     EXPECT_EQ(test::shownColour(tab->Image1()), QColor(Qt::blue));
