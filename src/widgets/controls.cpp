@@ -1,7 +1,13 @@
 #include "widgets/controls.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QImageReader>
+#include <QLineEdit>
+#include <QStyleOptionComboBox>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace qel {
 
@@ -99,13 +105,46 @@ TextBox::TextBox(const QString& text, QWidget* parent) : QLineEdit(text, parent)
 
 ComboBox::ComboBox(const QString& placeholder, const QStringList& items, QWidget* parent) : QComboBox(parent)
 {
-    setEditable(true);
+    // Made editable by handing it its line edit, as setEditable() does, but without building the
+    // drop-down list's window, which the toolkit then leaves until the list is first opened. That
+    // window is most of what an editable box costs, and the main window makes a dozen at start-up.
+    // For the same reason the size is the box's own (sizeHint) rather than a size-adjust policy,
+    // since setting one builds the window too.
+    auto* edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    setLineEdit(edit);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(20);
-    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setMinimumContentsLength(12);
     appendItems(items);
     setText(placeholder);
+}
+
+QSize ComboBox::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const QSize icon = iconSize();
+    const QSize contents(ShownCharacters * metrics.horizontalAdvance(QLatin1Char('X')) + icon.width() + 4,
+                         std::max({qCeil(QFontMetricsF(metrics).height()), 14, icon.height()}) + 2);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
+}
+
+QSize ComboBox::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void ComboBox::changeEvent(QEvent* event)
+{
+    // The toolkit answers a new font by building the drop-down list's window to hand it the font,
+    // and every box gets one when the main window gives its own font to its controls. A list not
+    // yet built takes the box's font when it is, so until then the box only lays itself out again.
+    if (event->type() == QEvent::FontChange && !findChild<QAbstractItemView*>()) {
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
 }
 
 void ComboBox::setText(const QString& text)

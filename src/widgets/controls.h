@@ -72,6 +72,15 @@ public:
     void setText(const QString& text);
     void appendItem(const QString& item);
     void appendItems(const QStringList& items);
+
+    // Room for twelve characters and an icon, whatever the items.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    static constexpr int ShownCharacters = 12;
+
+protected:
+    void changeEvent(QEvent* event) override;
 };
 
 // A picture stretched to the size of the view, inside a single-line border.

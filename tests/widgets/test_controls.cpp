@@ -1,7 +1,11 @@
 #include "widgets/controls.h"
 
+#include <QAbstractItemView>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -41,6 +45,73 @@ TEST(OptionButtonControl, SettingOneClearsTheOthersAndCanBeClearedFromCode)
     EXPECT_TRUE(b.value());
     b.setValue(false); // cleared from code: no button set
     EXPECT_FALSE(a.value() || b.value() || c.value());
+}
+
+// The box is as wide as twelve characters and an icon, as the toolkit sizes an editable box told
+// to show that many, and a long item does not widen it.
+TEST(ComboBoxControl, KeepsTheSizeOfAnEditableBoxForTwelveCharacters)
+{
+    for (const QStringList& items : {QStringList{}, QStringList{"None", std::string(80, 'W').c_str()}}) {
+        ComboBox box("Background", items);
+        QComboBox toolkit;
+        toolkit.setEditable(true);
+        toolkit.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        toolkit.setMinimumContentsLength(ComboBox::ShownCharacters);
+        toolkit.addItems(items);
+        EXPECT_EQ(box.sizeHint(), toolkit.sizeHint()) << items.size();
+        EXPECT_EQ(box.minimumSizeHint(), toolkit.minimumSizeHint()) << items.size();
+        box.setFont(QFont("DejaVu Sans", 20));
+        toolkit.setFont(QFont("DejaVu Sans", 20));
+        EXPECT_EQ(box.sizeHint(), toolkit.sizeHint()) << "larger font";
+    }
+}
+
+// Typing completes to the first item that starts with the letters, whatever their case, and the
+// drop-down list shows twenty items at most, with a scroll bar for the rest.
+TEST(ComboBoxControl, IsEditableCompletesWhatIsTypedAndScrollsALongList)
+{
+    QStringList items{"KIVU.EXE"};
+    for (int i = 0; i < 30; ++i)
+        items << QStringLiteral("item%1").arg(i, 2, 10, QLatin1Char('0'));
+    ComboBox box("Select EXE to use", items);
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    ASSERT_TRUE(box.isEditable());
+    EXPECT_EQ(box.lineEdit()->palette(), box.palette());
+
+    box.lineEdit()->clear();
+    box.lineEdit()->setFocus();
+    QTest::keyClicks(box.lineEdit(), "kiv");
+    EXPECT_EQ(box.lineEdit()->text(), "kivU.EXE");
+    EXPECT_EQ(box.lineEdit()->selectedText(), "U.EXE");
+
+    box.showPopup();
+    ASSERT_TRUE(box.view()->isVisible());
+    EXPECT_TRUE(box.view()->verticalScrollBar()->isVisible());
+    EXPECT_LE(box.view()->height(), 21 * box.view()->sizeHintForRow(0));
+    box.hidePopup();
+}
+
+// A box that takes a new font from its window shows its list in that font, whether or not the
+// list was opened before.
+TEST(ComboBoxControl, ListTakesTheFontTheBoxTakesFromItsWindow)
+{
+    for (const bool openedBefore : {false, true}) {
+        QWidget window;
+        auto* box = new ComboBox("Background", {"None", "Stars"});
+        (new QVBoxLayout(&window))->addWidget(box);
+        window.show();
+        if (openedBefore) {
+            box->showPopup();
+            box->hidePopup();
+        }
+        window.setFont(QFont("DejaVu Sans", 21));
+        box->showPopup();
+        EXPECT_EQ(box->view()->font().pointSize(), 21) << openedBefore;
+        EXPECT_EQ(box->lineEdit()->font().pointSize(), 21) << openedBefore;
+        box->hidePopup();
+    }
 }
 
 TEST(ComboBoxControl, AddingItemsKeepsThePlaceholderText)
