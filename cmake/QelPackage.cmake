@@ -37,8 +37,18 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QEL_HOME_PAGE}")
-# The libraries the program links (Qt, libzip) become the package's dependencies.
+# The libraries the program links (Qt) become the package's dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libzip is loaded on first use rather than linked, so dpkg-shlibdeps does not see it: the package
+# depends on the one that holds the library the build found, at the version built against.
+find_program(QEL_DPKG_QUERY dpkg-query)
+if(QEL_DPKG_QUERY)
+  execute_process(COMMAND "${QEL_DPKG_QUERY}" -S "${QEL_LIBZIP_REAL_FILE}"
+                  OUTPUT_VARIABLE _libzip_owner ERROR_QUIET)
+  if(_libzip_owner MATCHES "^([^:, ]+)")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1} (>= ${LIBZIP_VERSION})")
+  endif()
+endif()
 # Opening pictures, manuals and links goes through the desktop's handlers; Kivu, a Windows
 # program, runs through Wine.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")

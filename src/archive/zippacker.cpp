@@ -1,6 +1,7 @@
 #include "archive/zippacker.h"
 
 #include "archive/archivenames.h"
+#include "archive/libzipcalls.h"
 #include "platform/appfolder.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
@@ -13,13 +14,18 @@
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <vector>
 
 namespace qel {
 
 namespace {
+
+// libzip's calls, once packArchive() has found them loaded.
+const libzip::Calls& lz()
+{
+    return *libzip::calls();
+}
 
 // Info-ZIP's zip deflates at level 6 unless told otherwise.
 constexpr zip_uint32_t kDeflateLevel = 6;
@@ -128,31 +134,31 @@ void reportProgress(zip_t*, double, void* state)
 // Adds or replaces one member; returns its index or -1.
 zip_int64_t putMember(zip_t* archive, const Member& member)
 {
-    zip_source_t* source = zip_source_file(archive, fs::encodeName(member.path).constData(), 0, 0);
+    zip_source_t* source = lz().zip_source_file(archive, fs::encodeName(member.path).constData(), 0, 0);
     if (!source)
         return -1;
-    zip_int64_t index = zip_name_locate(archive, member.name.constData(), ZIP_FL_NOCASE);
+    zip_int64_t index = lz().zip_name_locate(archive, member.name.constData(), ZIP_FL_NOCASE);
     if (index >= 0) {
-        if (zip_file_replace(archive, zip_uint64_t(index), source, 0) != 0) {
-            zip_source_free(source);
+        if (lz().zip_file_replace(archive, zip_uint64_t(index), source, 0) != 0) {
+            lz().zip_source_free(source);
             return -1;
         }
         // The member takes the spelling of the file that replaced it.
-        const char* oldName = zip_get_name(archive, zip_uint64_t(index), 0);
+        const char* oldName = lz().zip_get_name(archive, zip_uint64_t(index), 0);
         if (oldName && member.name != oldName)
-            zip_file_rename(archive, zip_uint64_t(index), member.name.constData(), ZIP_FL_ENC_GUESS);
+            lz().zip_file_rename(archive, zip_uint64_t(index), member.name.constData(), ZIP_FL_ENC_GUESS);
     } else {
         // Guessed: a UTF-8 name is marked as such, one that is not keeps its exact bytes.
-        index = zip_file_add(archive, member.name.constData(), source, ZIP_FL_ENC_GUESS);
+        index = lz().zip_file_add(archive, member.name.constData(), source, ZIP_FL_ENC_GUESS);
         if (index < 0) {
-            zip_source_free(source);
+            lz().zip_source_free(source);
             return -1;
         }
     }
-    zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel);
+    lz().zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel);
     // Unix permissions, as Info-ZIP records them, so that unpacking restores them.
-    zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                     zip_uint32_t(S_IFREG | (member.mode & 07777)) << 16);
+    lz().zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                          zip_uint32_t(S_IFREG | (member.mode & 07777)) << 16);
     return index;
 }
 
@@ -163,6 +169,8 @@ int packArchive(const QString& archivePath, const QStringList& memberPaths,
 {
     if (archivePath.isEmpty())
         return ZipResult::BadParameters;
+    if (!libzip::calls())
+        return ZipResult::InternalError;
     // libzip writes beside the archive and renames over it: an archive that is
     // a link to one kept elsewhere has the file it names replaced, and stays a link.
     const QString realArchive = ReplacementFile::followLinks(fs::resolveForWrite(archivePath));
@@ -197,7 +205,7 @@ int packArchive(const QString& archivePath, const QStringList& memberPaths,
     };
 
     int openError = ZIP_ER_OK;
-    zip_t* archive = zip_open(fs::encodeName(working).constData(), ZIP_CREATE, &openError);
+    zip_t* archive = lz().zip_open(fs::encodeName(working).constData(), ZIP_CREATE, &openError);
     if (!archive) {
         dropWorking();
         return resultOfOpenError(openError);
@@ -205,22 +213,22 @@ int packArchive(const QString& archivePath, const QStringList& memberPaths,
 
     for (const Member& member : members) {
         if (putMember(archive, member) < 0) {
-            const int result = resultOfCloseError(zip_error_code_zip(zip_get_error(archive)));
-            zip_discard(archive);
+            const int result = resultOfCloseError(lz().zip_error_code_zip(lz().zip_get_error(archive)));
+            lz().zip_discard(archive);
             dropWorking();
             return result;
         }
     }
 
     if (pendingEvents)
-        zip_register_progress_callback_with_state(archive, 0.01, reportProgress, nullptr,
-                                                  const_cast<PendingEvents*>(&pendingEvents));
+        lz().zip_register_progress_callback_with_state(archive, 0.01, reportProgress, nullptr,
+                                                       const_cast<PendingEvents*>(&pendingEvents));
 
     // libzip writes a temporary file beside the archive and renames it over
     // the old one only when everything has been written.
-    if (zip_close(archive) != 0) {
-        const int result = resultOfCloseError(zip_error_code_zip(zip_get_error(archive)));
-        zip_discard(archive);
+    if (lz().zip_close(archive) != 0) {
+        const int result = resultOfCloseError(lz().zip_error_code_zip(lz().zip_get_error(archive)));
+        lz().zip_discard(archive);
         dropWorking();
         return result;
     }

@@ -1,5 +1,6 @@
 #include "archive/zipunpacker.h"
 
+#include "archive/libzipcalls.h"
 #include "platform/appfolder.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
@@ -14,7 +15,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +24,12 @@
 namespace qel {
 
 namespace {
+
+// libzip's calls, once unpackArchive() has found them loaded.
+const libzip::Calls& lz()
+{
+    return *libzip::calls();
+}
 
 constexpr zip_uint64_t kChunkSize = 256 * 1024;
 
@@ -108,21 +114,22 @@ qint64 dataBeforeArchive(const QString& path)
 zip_t* openArchive(const QString& path, int* error)
 {
     const QByteArray name = fs::encodeName(path);
-    zip_t* archive = zip_open(name.constData(), ZIP_RDONLY, error);
+    zip_t* archive = lz().zip_open(name.constData(), ZIP_RDONLY, error);
     if (archive || (*error != ZIP_ER_NOZIP && *error != ZIP_ER_INCONS))
         return archive;
     const qint64 prefix = dataBeforeArchive(path);
     if (prefix == 0)
         return nullptr;
     zip_error_t sourceError;
-    zip_error_init(&sourceError);
-    zip_source_t* source = zip_source_file_create(name.constData(), zip_uint64_t(prefix), -1, &sourceError);
+    lz().zip_error_init(&sourceError);
+    zip_source_t* source =
+        lz().zip_source_file_create(name.constData(), zip_uint64_t(prefix), -1, &sourceError);
     if (source)
-        archive = zip_open_from_source(source, ZIP_RDONLY, &sourceError);
+        archive = lz().zip_open_from_source(source, ZIP_RDONLY, &sourceError);
     // Refused all the same: the first reason stands.
     if (source && !archive)
-        zip_source_free(source);
-    zip_error_fini(&sourceError);
+        lz().zip_source_free(source);
+    lz().zip_error_fini(&sourceError);
     return archive;
 }
 
@@ -172,7 +179,7 @@ MemberInfo classify(zip_t* archive, zip_uint64_t index, const QString& name)
     }
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) == 0 &&
+    if (lz().zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) == 0 &&
         opsys == ZIP_OPSYS_UNIX) {
         const mode_t mode = mode_t(attributes >> 16);
         switch (mode & S_IFMT) {
@@ -224,7 +231,7 @@ private:
 
 int Extraction::run()
 {
-    const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+    const zip_int64_t count = lz().zip_get_num_entries(m_archive, 0);
     if (count <= 0)
         return UnzipResult::Warning; // an empty archive, as unzip reports it
     for (zip_uint64_t index = 0; index < zip_uint64_t(count); ++index) {
@@ -239,9 +246,9 @@ int Extraction::run()
 bool Extraction::extractMember(zip_uint64_t index)
 {
     zip_stat_t stat;
-    zip_stat_init(&stat);
+    lz().zip_stat_init(&stat);
     // The stored bytes of the name: a name that is not UTF-8 is unpacked under those bytes.
-    if (zip_stat_index(m_archive, index, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
+    if (lz().zip_stat_index(m_archive, index, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
         raise(UnzipResult::DamagedArchive);
         return true;
     }
@@ -258,7 +265,7 @@ bool Extraction::extractMember(zip_uint64_t index)
         ++m_encrypted;
         return true;
     }
-    if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0)) {
+    if ((stat.valid & ZIP_STAT_COMP_METHOD) && !lz().zip_compression_method_supported(stat.comp_method, 0)) {
         raise(UnzipResult::UnsupportedMethod);
         return true;
     }
@@ -297,9 +304,9 @@ bool Extraction::decideOverwrite(const QString& target)
 bool Extraction::writeMember(zip_uint64_t index, const zip_stat_t& stat, const QString& target,
                              mode_t permissions)
 {
-    zip_file_t* member = zip_fopen_index(m_archive, index, 0);
+    zip_file_t* member = lz().zip_fopen_index(m_archive, index, 0);
     if (!member) {
-        const int error = zip_error_code_zip(zip_get_error(m_archive));
+        const int error = lz().zip_error_code_zip(lz().zip_get_error(m_archive));
         if (error == ZIP_ER_NOPASSWD || error == ZIP_ER_WRONGPASSWD)
             ++m_encrypted;
         else
@@ -310,7 +317,7 @@ bool Extraction::writeMember(zip_uint64_t index, const zip_stat_t& stat, const Q
     // Written beside the target and renamed over it, never through a link.
     ReplacementFile file(target, ReplacementFile::Links::Replace);
     if (!file.open()) {
-        zip_fclose(member);
+        lz().zip_fclose(member);
         raise(UnzipResult::DiskFull);
         return false;
     }
@@ -324,9 +331,9 @@ bool Extraction::writeMember(zip_uint64_t index, const zip_stat_t& stat, const Q
     int failure = UnzipResult::Ok;
     bool stop = false;
     for (;;) {
-        const zip_int64_t got = zip_fread(member, buffer.data(), buffer.size());
+        const zip_int64_t got = lz().zip_fread(member, buffer.data(), buffer.size());
         if (got < 0) {
-            failure = resultOfReadError(zip_error_code_zip(zip_file_get_error(member)));
+            failure = resultOfReadError(lz().zip_error_code_zip(lz().zip_file_get_error(member)));
             break;
         }
         if (got == 0)
@@ -353,7 +360,7 @@ bool Extraction::writeMember(zip_uint64_t index, const zip_stat_t& stat, const Q
         if (failure != UnzipResult::Ok)
             break;
     }
-    zip_fclose(member);
+    lz().zip_fclose(member);
     if (failure == UnzipResult::Ok && sizeKnown && total != stat.size)
         failure = UnzipResult::DamagedMember;
 
@@ -394,12 +401,15 @@ int unpackArchive(const QString& archivePath, const QString& folder, const Overw
         realFolder = folder;
     }
 
+    // Info-ZIP's number for a severe error: nothing could be read.
+    if (!libzip::calls())
+        return UnzipResult::DamagedArchive;
     int openError = ZIP_ER_OK;
     zip_t* archive = openArchive(realArchive, &openError);
     if (!archive)
         return resultOfOpenError(openError);
     const int result = Extraction(archive, realFolder, ask).run();
-    zip_discard(archive);
+    lz().zip_discard(archive);
     return result;
 }
 
