@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QCompleter>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QStyleOptionComboBox>
@@ -112,6 +113,11 @@ ComboBox::ComboBox(const QString& placeholder, const QStringList& items, QWidget
     // since setting one builds the window too.
     auto* edit = new QLineEdit(this);
     edit->setPalette(palette());
+    // The toolkit gives an editable box a completer over its items, whose models cost as much
+    // again. It is made when the box first takes the focus or a key (makeCompleter); until then a
+    // completer of nothing stands in, so that the toolkit makes none of its own.
+    m_standIn = new QCompleter(edit);
+    edit->setCompleter(m_standIn);
     setLineEdit(edit);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(20);
@@ -133,6 +139,32 @@ QSize ComboBox::sizeHint() const
 QSize ComboBox::minimumSizeHint() const
 {
     return sizeHint();
+}
+
+// The completer the toolkit would have made: the items, whatever their case, completed in the field.
+void ComboBox::makeCompleter()
+{
+    if (m_completerMade)
+        return;
+    m_completerMade = true;
+    auto* completer = new QCompleter(model(), lineEdit());
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::InlineCompletion);
+    completer->setCompletionColumn(modelColumn());
+    setCompleter(completer);
+    delete m_standIn; // unless the line edit has let it go already
+}
+
+void ComboBox::focusInEvent(QFocusEvent* event)
+{
+    makeCompleter();
+    QComboBox::focusInEvent(event);
+}
+
+void ComboBox::keyPressEvent(QKeyEvent* event)
+{
+    makeCompleter();
+    QComboBox::keyPressEvent(event);
 }
 
 void ComboBox::changeEvent(QEvent* event)

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QRadioButton>
 
 #include <type_traits>
@@ -81,6 +82,14 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void makeCompleter();
+
+    QPointer<QCompleter> m_standIn;
+    bool m_completerMade = false;
 };
 
 // A picture stretched to the size of the view, inside a single-line border.

@@ -66,31 +66,43 @@ TEST(ComboBoxControl, KeepsTheSizeOfAnEditableBoxForTwelveCharacters)
     }
 }
 
-// Typing completes to the first item that starts with the letters, whatever their case, and the
-// drop-down list shows twenty items at most, with a scroll bar for the rest.
-TEST(ComboBoxControl, IsEditableCompletesWhatIsTypedAndScrollsALongList)
+// Typing into the box completes to the first item that starts with the letters, whatever their
+// case, items added later included; the drop-down list shows twenty items at most, with a scroll
+// bar for the rest.
+TEST(ComboBoxControl, CompletesWhatIsTypedAndScrollsALongList)
 {
     QStringList items{"KIVU.EXE"};
     for (int i = 0; i < 30; ++i)
         items << QStringLiteral("item%1").arg(i, 2, 10, QLatin1Char('0'));
-    ComboBox box("Select EXE to use", items);
-    box.show();
-    box.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
-    ASSERT_TRUE(box.isEditable());
-    EXPECT_EQ(box.lineEdit()->palette(), box.palette());
+    QWidget window;
+    auto* other = new QLineEdit;
+    auto* box = new ComboBox("Select EXE to use", items);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(other);
+    layout->addWidget(box);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    ASSERT_TRUE(box->isEditable());
+    EXPECT_EQ(box->lineEdit()->palette(), box->palette());
 
-    box.lineEdit()->clear();
-    box.lineEdit()->setFocus();
-    QTest::keyClicks(box.lineEdit(), "kiv");
-    EXPECT_EQ(box.lineEdit()->text(), "kivU.EXE");
-    EXPECT_EQ(box.lineEdit()->selectedText(), "U.EXE");
+    box->setFocus(); // as the Tab key or a click gives it
+    box->lineEdit()->clear();
+    QTest::keyClicks(box, "kiv");
+    EXPECT_EQ(box->lineEdit()->text(), "kivU.EXE");
+    EXPECT_EQ(box->lineEdit()->selectedText(), "U.EXE");
 
-    box.showPopup();
-    ASSERT_TRUE(box.view()->isVisible());
-    EXPECT_TRUE(box.view()->verticalScrollBar()->isVisible());
-    EXPECT_LE(box.view()->height(), 21 * box.view()->sizeHintForRow(0));
-    box.hidePopup();
+    box->appendItem("Zelda.gb");
+    box->lineEdit()->clear();
+    QTest::keyClicks(box, "zel");
+    EXPECT_EQ(box->lineEdit()->text(), "zelda.gb");
+
+    box->showPopup();
+    ASSERT_TRUE(box->view()->isVisible());
+    EXPECT_TRUE(box->view()->verticalScrollBar()->isVisible());
+    EXPECT_LE(box->view()->height(), 21 * box->view()->sizeHintForRow(0));
+    box->hidePopup();
 }
 
 // A box that takes a new font from its window shows its list in that font, whether or not the
