@@ -138,6 +138,19 @@ template <typename Visit> bool forEachShownEntry(const QString& folder, Visit vi
     });
 }
 
+// The room to make for the names of a folder, from the size the file system gives the folder
+// itself (its entries' records, a little more than their names on most file systems). A table that
+// grows by copying leaves the process the pages of every copy; room never filled is never touched,
+// and sortCaseBlind() gives it back.
+qsizetype nameRoom(const QString& folder)
+{
+    constexpr qsizetype Most = qsizetype(64) << 20;
+    struct stat info {};
+    if (::stat(fs::encodeName(folder).constData(), &info) != 0)
+        return 0;
+    return std::min(qsizetype(info.st_size), Most);
+}
+
 void appendEntry(NameTable& table, const dirent* entry)
 {
     table.append(entry->d_name, qsizetype(std::strlen(entry->d_name)));
@@ -158,6 +171,13 @@ QStringList NameTable::toList() const
     for (qsizetype i = 0; i < size(); ++i)
         names.append(at(i));
     return names;
+}
+
+void NameTable::reserve(qsizetype nameBytes)
+{
+    // A name and its record in a folder take sixteen bytes at least.
+    m_bytes.reserve(nameBytes);
+    m_spans.reserve(nameBytes / 16);
 }
 
 void NameTable::append(const char* bytes, qsizetype length)
@@ -224,13 +244,14 @@ void NameTable::sortCaseBlind()
     for (const quint32 i : order)
         sorted.append(m_spans.at(i));
     m_spans = std::move(sorted);
-    // The buffer grew by doubling while the folder was read.
+    // Room made for the folder and not filled goes back.
     m_bytes.squeeze();
 }
 
 std::optional<FolderListing> readFolder(const QString& folder)
 {
     FolderListing listing;
+    listing.files.reserve(nameRoom(folder));
     const bool read = forEachShownEntry(folder, [&listing](DIR* dir, const dirent* entry) {
         const Kind kind = kindOf(dir, entry);
         if (kind != Kind::Other)
@@ -256,6 +277,7 @@ QList<quint32> matchingIndexes(const NameTable& files, const QStringList& patter
 std::optional<NameTable> matchingFileTable(const QString& folder, const QStringList& patterns)
 {
     NameTable files;
+    files.reserve(nameRoom(folder));
     QString scratch;
     const bool read = forEachShownEntry(folder, [&](DIR* dir, const dirent* entry) {
         if (kindOf(dir, entry) != Kind::File)

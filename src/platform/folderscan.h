@@ -32,6 +32,8 @@ public:
     QString at(qsizetype index) const;
     QStringList toList() const;
 
+    // Room for names of this many bytes in all, so that the table fills without being copied.
+    void reserve(qsizetype nameBytes);
     void append(const char* bytes, qsizetype length);
     // Takes the name added last back out.
     void removeLast();
