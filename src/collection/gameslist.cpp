@@ -1,6 +1,7 @@
 #include "collection/gameslist.h"
 
 #include "platform/appfolder.h"
+#include "platform/asciitext.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
 #include "platform/messagebox.h"
@@ -27,10 +28,9 @@ const QString InformationTitle = QStringLiteral("QEL (Information)");
 
 // A text folded the way a case-blind comparison folds it, one code point at a time: comparing the
 // folded texts gives the case-blind order without folding on every comparison.
-QString foldedKey(const QString& text)
+QString foldedKey(QString key)
 {
     // Simple case folding keeps every character in its plane, so the key has the text's length.
-    QString key = text;
     QChar* const end = key.data() + key.size();
     for (QChar* p = key.data(); p != end; ++p) {
         if (p->isHighSurrogate() && p + 1 != end && p[1].isLowSurrogate()) {
@@ -49,83 +49,50 @@ QString foldedKey(const QString& text)
     return key;
 }
 
-bool isAsciiLine(QByteArrayView line)
-{
-    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c;
-}
-
-// The checklist's order for ASCII lines, by far the usual case, straight from the bytes: their
-// folded key is the line in lower case, and the exact text is the line itself.
-bool asciiLineLess(QByteArrayView a, QByteArrayView b)
-{
-    const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const char x = asciiLower(a[i]);
-        const char y = asciiLower(b[i]);
-        if (x != y)
-            return x < y;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a.compare(b) < 0;
-}
-
 // The order of an ASCII line against the folded key of a line that is not: the ASCII line's
 // folded key is its bytes in lower case. Zero when the two keys are the same.
-int compareAsciiLineWithKey(QByteArrayView ascii, const QString& key)
+int compareAsciiLineWithKey(QByteArrayView line, const QString& key)
 {
-    const qsizetype common = std::min(ascii.size(), key.size());
+    const qsizetype common = std::min(line.size(), key.size());
     for (qsizetype i = 0; i < common; ++i) {
-        const char16_t x = char16_t(static_cast<unsigned char>(asciiLower(ascii[i])));
+        const char16_t x = char16_t(static_cast<unsigned char>(ascii::lower(line[i])));
         const char16_t y = key[i].unicode();
         if (x != y)
             return x < y ? -1 : 1;
     }
-    return ascii.size() == key.size() ? 0 : ascii.size() < key.size() ? -1 : 1;
+    return line.size() == key.size() ? 0 : line.size() < key.size() ? -1 : 1;
 }
 
 // The rows of the checklist, each naming its line, in the order of collection::itemLess with
-// each text folded once, and without an item per line: only lines that are not plain ASCII
-// are decoded, once each.
+// each text folded once, and without an item per line: only lines that are not plain ASCII are
+// decoded, once each, into their folded key; the few lines whose keys tie are made items to
+// compare whole.
 std::vector<quint32> checklistOrder(const TextLineTable& table)
 {
-    struct Decoded {
-        QString key;
-        CollectionItem item;
-    };
     std::vector<quint32> order(size_t(table.size()));
-    std::vector<qint32> slot(order.size(), -1); // where a line that is not ASCII is decoded
-    std::vector<Decoded> decoded;
+    std::vector<qint32> slot(order.size(), -1); // where the key of a line that is not ASCII is
+    std::vector<QString> keys;
     for (quint32 i = 0; i < quint32(order.size()); ++i) {
         order[i] = i;
-        if (!isAsciiLine(table.line(i))) {
-            slot[i] = qint32(decoded.size());
-            CollectionItem item = collection::makeItem(table.line(i).toByteArray());
-            QString key = foldedKey(item.text);
-            decoded.push_back({std::move(key), std::move(item)});
+        const QByteArrayView line = table.line(i);
+        if (!ascii::isAscii(line)) {
+            slot[i] = qint32(keys.size());
+            keys.push_back(foldedKey(QString::fromLocal8Bit(line)));
         }
     }
-    const auto itemOf = [&](quint32 i) {
-        return slot[i] < 0 ? collection::makeItem(table.line(i).toByteArray())
-                           : decoded[size_t(slot[i])].item;
-    };
+    const auto itemOf = [&](quint32 i) { return collection::makeItem(table.line(i).toByteArray()); };
     const auto less = [&](quint32 a, quint32 b) {
         const qint32 sa = slot[a];
         const qint32 sb = slot[b];
         if (sa < 0 && sb < 0)
-            return asciiLineLess(table.line(a), table.line(b));
+            return ascii::caseBlindLess(table.line(a), table.line(b));
         int order = 0;
         if (sa >= 0 && sb >= 0)
-            order = decoded[size_t(sa)].key.compare(decoded[size_t(sb)].key, Qt::CaseSensitive);
+            order = keys[size_t(sa)].compare(keys[size_t(sb)], Qt::CaseSensitive);
         else if (sa < 0)
-            order = compareAsciiLineWithKey(table.line(a), decoded[size_t(sb)].key);
+            order = compareAsciiLineWithKey(table.line(a), keys[size_t(sb)]);
         else
-            order = -compareAsciiLineWithKey(table.line(b), decoded[size_t(sa)].key);
+            order = -compareAsciiLineWithKey(table.line(b), keys[size_t(sa)]);
         if (order != 0)
             return order < 0;
         return collection::itemLess(itemOf(a), itemOf(b));

@@ -1,5 +1,6 @@
 #include "platform/folderscan.h"
 
+#include "platform/asciitext.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
 
@@ -52,26 +53,13 @@ bool isDotOrDotDot(const char* name)
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-bool isAscii(const char* text, std::size_t length)
-{
-    for (std::size_t i = 0; i < length; ++i)
-        if (static_cast<unsigned char>(text[i]) >= 0x80)
-            return false;
-    return true;
-}
-
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 // ASCII names fold letter by letter, whatever the locale says.
 bool sameAsciiName(const QByteArray& a, const char* b, std::size_t length)
 {
     if (std::size_t(a.size()) != length)
         return false;
     for (std::size_t i = 0; i < length; ++i)
-        if (asciiLower(a[qsizetype(i)]) != asciiLower(b[i]))
+        if (ascii::lower(a[qsizetype(i)]) != ascii::lower(b[i]))
             return false;
     return true;
 }
@@ -95,28 +83,12 @@ bool isAsciiText(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-// The case-blind order of two plain ASCII names, the exact spelling breaking ties: the order
-// of their case-folded texts, without folding them.
-bool asciiNameLess(QByteArrayView a, QByteArrayView b)
-{
-    const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const auto x = static_cast<unsigned char>(asciiLower(a[i]));
-        const auto y = static_cast<unsigned char>(asciiLower(b[i]));
-        if (x != y)
-            return x < y;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a.compare(b) < 0;
-}
-
 // Whether a name of `files` matches one of the patterns. A plain ASCII name is widened into
 // `scratch`, whose room is kept from name to name, rather than into a text of its own.
 bool matches(const NameTable& files, qsizetype index, const QStringList& patterns, QString& scratch)
 {
     const QByteArrayView bytes = files.bytes(index);
-    if (isAscii(bytes.data(), std::size_t(bytes.size()))) {
+    if (ascii::isAscii(bytes)) {
         scratch.resize(bytes.size());
         QChar* out = scratch.data();
         for (const char c : bytes)
@@ -184,7 +156,7 @@ void NameTable::append(const char* bytes, qsizetype length)
 {
     m_spans.append(Span{quint32(m_bytes.size()), quint32(length)});
     m_bytes.append(bytes, length);
-    if (m_ascii && !isAscii(bytes, std::size_t(length)))
+    if (m_ascii && !ascii::isAscii(QByteArrayView(bytes, length)))
         m_ascii = false;
 }
 
@@ -211,7 +183,8 @@ void NameTable::sortCaseBlind()
             const QByteArrayView name = bytes(i);
             quint64 part[2] = {0, 0};
             for (qsizetype k = 0; k < 16 && k < name.size(); ++k)
-                part[k / 8] |= quint64(static_cast<unsigned char>(asciiLower(name[k]))) << (8 * (7 - k % 8));
+                part[k / 8] |= quint64(static_cast<unsigned char>(ascii::lower(name[k])))
+                               << (8 * (7 - k % 8));
             keyed[std::size_t(i)] = Keyed{part[0], part[1], quint32(i)};
         }
         std::sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
@@ -219,7 +192,7 @@ void NameTable::sortCaseBlind()
                 return a.high < b.high;
             if (a.low != b.low)
                 return a.low < b.low;
-            return asciiNameLess(bytes(a.index), bytes(b.index));
+            return ascii::caseBlindLess(bytes(a.index), bytes(b.index));
         });
         std::transform(keyed.begin(), keyed.end(), order.begin(), [](const Keyed& k) { return k.index; });
     } else {
@@ -322,19 +295,19 @@ QStringList findFiles(const QString& folder, const QStringList& names)
             continue;
         }
         const QByteArray encoded = fs::encodeName(name);
-        missing.push_back({i, encoded, isAscii(encoded.constData(), std::size_t(encoded.size()))});
+        missing.push_back({i, encoded, ascii::isAscii(encoded)});
     }
     if (missing.empty())
         return found;
     forEachEntry(folder, [&](DIR* dir, const dirent* entry) {
         const std::size_t length = std::strlen(entry->d_name);
-        const bool ascii = isAscii(entry->d_name, length);
+        const bool plain = ascii::isAscii(QByteArrayView(entry->d_name, qsizetype(length)));
         QString decoded;
         for (Wanted& wanted : missing) {
             if (!found[wanted.index].isEmpty())
                 continue;
             bool same = false;
-            if (ascii && wanted.ascii) {
+            if (plain && wanted.ascii) {
                 same = sameAsciiName(wanted.encoded, entry->d_name, length);
             } else {
                 if (decoded.isNull())
@@ -364,7 +337,7 @@ QString FolderNames::key(const QString& name)
         return name.toCaseFolded();
     QString folded = name;
     for (QChar& c : folded)
-        c = QChar(asciiLower(char(c.unicode())));
+        c = QChar(ascii::lower(char(c.unicode())));
     return folded;
 }
 

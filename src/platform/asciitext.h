@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArrayView>
+
+namespace qel::ascii {
+
+// Plain ASCII is by far the usual case for names and list lines, and is folded and ordered
+// straight from the bytes, without decoding and without Unicode's tables.
+
+inline char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c;
+}
+
+// Whether every byte is below 0x80.
+bool isAscii(QByteArrayView bytes);
+
+// The case-blind order of two ASCII texts, the exact spelling breaking ties: the order of their
+// case-folded texts, without folding them.
+bool caseBlindLess(QByteArrayView a, QByteArrayView b);
+
+} // namespace qel::ascii
