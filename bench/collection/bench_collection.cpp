@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -83,14 +84,15 @@ void BM_RawReadWrite(benchmark::State& state)
 }
 BENCHMARK(BM_RawReadWrite)->Unit(benchmark::kMillisecond);
 
-// The same, made as durable as Update makes it: synced to disk and renamed
-// over the list.
+// The same, made as durable as Update makes it: synced to disk, renamed over
+// the list, and the rename itself made durable by syncing the folder.
 void BM_RawReadWriteSynced(benchmark::State& state)
 {
     test::TempFolder app;
     const QString path = app.write("GAMES.LST", gamesList());
     const QByteArray from = QFile::encodeName(app.filePath("GAMES.NEW"));
     const QByteArray to = QFile::encodeName(path);
+    const QByteArray folderName = QFile::encodeName(app.path());
     for (auto _ : state) {
         QFile in(path);
         in.open(QIODevice::ReadOnly);
@@ -107,6 +109,12 @@ void BM_RawReadWriteSynced(benchmark::State& state)
             state.SkipWithError("rename failed");
             break;
         }
+        const int folder = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0 || ::fsync(folder) != 0) {
+            state.SkipWithError("folder sync failed");
+            break;
+        }
+        ::close(folder);
     }
     state.SetBytesProcessed(state.iterations() * gamesList().size());
 }
@@ -146,8 +154,9 @@ int main(int argc, char** argv)
         std::printf("Update of %d lines / plain read and write of the same bytes: %.2f\n", LineCount,
                     update / raw);
     if (synced > 0 && update > 0)
-        std::printf("Update of %d lines / read, synced write and rename of the same bytes: %.2f\n", LineCount,
-                    update / synced);
+        std::printf(
+            "Update of %d lines / read, synced write, rename and folder sync of the same bytes: %.2f\n",
+            LineCount, update / synced);
     benchmark::Shutdown();
     return 0;
 }
