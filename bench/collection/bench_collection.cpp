@@ -1,7 +1,7 @@
-// Update of a 10,000-line games list (load, then write back through
-// GAMES.NEW and the rename) against reading and writing the same bytes
-// directly, plainly and as durably as Update does. Prints the ratios after
-// the runs.
+// The Update click on a 10,000-line games list (the checklist written back through GAMES.NEW
+// and the rename) against writing the same bytes as durably by hand; and loading the list
+// followed by Update against reading and writing the same bytes, plainly and as durably.
+// Prints the ratios after the runs.
 #include "collection/checklistmodel.h"
 #include "collection/gameslist.h"
 
@@ -84,53 +84,92 @@ void BM_RawReadWrite(benchmark::State& state)
 }
 BENCHMARK(BM_RawReadWrite)->Unit(benchmark::kMillisecond);
 
-// The same, made as durable as Update makes it: synced to disk, renamed over
-// the list, and the rename itself made durable by syncing the folder.
+// Writes the bytes as durably as Update does: to GAMES.NEW, synced to disk, renamed over the
+// list, and the rename itself made durable by syncing the folder. Null, or what failed.
+const char* writeDurably(const test::TempFolder& app, const QByteArray& bytes)
+{
+    QFile out(app.filePath("GAMES.NEW"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() ||
+        !out.flush() || ::fsync(out.handle()) != 0)
+        return "write failed";
+    out.close();
+    if (::rename(QFile::encodeName(app.filePath("GAMES.NEW")).constData(),
+                 QFile::encodeName(app.filePath("GAMES.LST")).constData()) != 0)
+        return "rename failed";
+    const int folder = ::open(QFile::encodeName(app.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = folder >= 0 && ::fsync(folder) == 0;
+    if (folder >= 0)
+        ::close(folder);
+    return synced ? nullptr : "folder sync failed";
+}
+
+// Baseline of the Update click: the list's bytes, already in memory, written as durably.
+void BM_SyncedWrite(benchmark::State& state)
+{
+    test::TempFolder app;
+    app.write("GAMES.LST", gamesList());
+    for (auto _ : state) {
+        if (const char* failure = writeDurably(app, gamesList())) {
+            state.SkipWithError(failure);
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * gamesList().size());
+}
+BENCHMARK(BM_SyncedWrite)->Unit(benchmark::kMillisecond);
+
+// Baseline of loading and updating: the bytes read from the list and written back as durably.
 void BM_RawReadWriteSynced(benchmark::State& state)
 {
     test::TempFolder app;
     const QString path = app.write("GAMES.LST", gamesList());
-    const QByteArray from = QFile::encodeName(app.filePath("GAMES.NEW"));
-    const QByteArray to = QFile::encodeName(path);
-    const QByteArray folderName = QFile::encodeName(app.path());
     for (auto _ : state) {
         QFile in(path);
         in.open(QIODevice::ReadOnly);
         const QByteArray bytes = in.readAll();
         in.close();
-        QFile out(app.filePath("GAMES.NEW"));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() ||
-            !out.flush() || ::fsync(out.handle()) != 0) {
-            state.SkipWithError("write failed");
+        if (const char* failure = writeDurably(app, bytes)) {
+            state.SkipWithError(failure);
             break;
         }
-        out.close();
-        if (::rename(from.constData(), to.constData()) != 0) {
-            state.SkipWithError("rename failed");
-            break;
-        }
-        const int folder = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder < 0 || ::fsync(folder) != 0) {
-            state.SkipWithError("folder sync failed");
-            break;
-        }
-        ::close(folder);
     }
     state.SetBytesProcessed(state.iterations() * gamesList().size());
 }
 BENCHMARK(BM_RawReadWriteSynced)->Unit(benchmark::kMillisecond);
 
+bool replaced(const GamesList& list, const ChecklistModel& checklist)
+{
+    return list.replaceWith(checklist.composedList()).outcome == GamesList::UpdateResult::Outcome::Replaced;
+}
+
+// The Update click: the checklist the Games tab holds, written back over the list.
+void BM_Update(benchmark::State& state)
+{
+    test::TempFolder app;
+    app.write("GAMES.LST", gamesList());
+    const GamesList list(app.path());
+    ChecklistModel checklist;
+    checklist.setLines(list.loadLines());
+    for (auto _ : state) {
+        if (!replaced(list, checklist)) {
+            state.SkipWithError("update failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * gamesList().size());
+}
+BENCHMARK(BM_Update)->Unit(benchmark::kMillisecond);
+
+// Loading the list into the checklist, as the Games tab does, then the Update click.
 void BM_LoadAndUpdate(benchmark::State& state)
 {
     test::TempFolder app;
     app.write("GAMES.LST", gamesList());
     const GamesList list(app.path());
     for (auto _ : state) {
-        // As the Games tab does it: the checklist is loaded, then Update writes it back.
         ChecklistModel checklist;
         checklist.setLines(list.loadLines());
-        const GamesList::UpdateResult result = list.replaceWith(checklist.composedList());
-        if (result.outcome != GamesList::UpdateResult::Outcome::Replaced) {
+        if (!replaced(list, checklist)) {
             state.SkipWithError("update failed");
             break;
         }
@@ -147,16 +186,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double raw = reporter.time("BM_RawReadWrite");
-    const double synced = reporter.time("BM_RawReadWriteSynced");
-    const double update = reporter.time("BM_LoadAndUpdate");
-    if (raw > 0 && update > 0)
-        std::printf("Update of %d lines / plain read and write of the same bytes: %.2f\n", LineCount,
-                    update / raw);
-    if (synced > 0 && update > 0)
-        std::printf(
-            "Update of %d lines / read, synced write, rename and folder sync of the same bytes: %.2f\n",
-            LineCount, update / synced);
+    reporter.printRatio("BM_Update", "BM_SyncedWrite");
+    reporter.printRatio("BM_LoadAndUpdate", "BM_RawReadWriteSynced");
+    reporter.printRatio("BM_LoadAndUpdate", "BM_RawReadWrite");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "collection/checklistmodel.h"
 
+#include <cstring>
+
 namespace qel {
 
 int ChecklistModel::rowCount(const QModelIndex& parent) const
@@ -69,15 +71,27 @@ QList<CollectionItem> ChecklistModel::items() const
 
 QByteArray ChecklistModel::composedList() const
 {
-    QByteArray out;
-    out.reserve(m_lines.table.byteSize() + 2 * rowCount());
-    for (int row = 0; row < rowCount(); ++row) {
+    // Each line goes out as it was read unless its tick changed; the size is known before the
+    // first byte is written, so the list is put together with one allocation.
+    const auto outLine = [this](int row, QByteArray& changed) -> QByteArrayView {
         const QByteArrayView bytes = line(row);
         if (collection::isOwnedLine(bytes) == isChecked(row))
-            out += bytes;
-        else
-            out += collection::lineForUpdate(bytes, isChecked(row));
-        out += "\r\n";
+            return bytes;
+        changed = collection::lineForUpdate(bytes, isChecked(row));
+        return changed;
+    };
+    QByteArray changed;
+    qsizetype size = 0;
+    for (int row = 0; row < rowCount(); ++row)
+        size += outLine(row, changed).size() + 2;
+    QByteArray out(size, Qt::Uninitialized);
+    char* at = out.data();
+    for (int row = 0; row < rowCount(); ++row) {
+        const QByteArrayView bytes = outLine(row, changed);
+        std::memcpy(at, bytes.data(), size_t(bytes.size()));
+        at += bytes.size();
+        *at++ = '\r';
+        *at++ = '\n';
     }
     return out;
 }

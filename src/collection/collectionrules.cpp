@@ -12,11 +12,6 @@ QList<QByteArray> splitLines(QByteArrayView content)
     return splitTextLines(content);
 }
 
-bool isOwnedLine(QByteArrayView line)
-{
-    return !line.isEmpty() && line.front() == '*';
-}
-
 CollectionItem makeItem(const QByteArray& line)
 {
     return CollectionItem{line, QString::fromLocal8Bit(line), isOwnedLine(line)};

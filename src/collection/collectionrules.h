@@ -26,7 +26,10 @@ namespace collection {
 QList<QByteArray> splitLines(QByteArrayView content);
 
 // A line that begins with "*" marks a game the user owns.
-bool isOwnedLine(QByteArrayView line);
+inline bool isOwnedLine(QByteArrayView line)
+{
+    return !line.isEmpty() && line.front() == '*';
+}
 
 // The item for one line: decoded for display, ticked when owned.
 CollectionItem makeItem(const QByteArray& line);
