@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     qel::SystemProcessRunner processes;
     qel::QtDesktopServices desktop;
     qel::QtFolderPicker folders;
-    qel::QtPrintService printing;
+    qel::LoadedPrintService printing(qel::printingModuleFiles(QCoreApplication::applicationDirPath()));
     qel::SettingsStore settings(qel::SettingsStore::defaultFilePath());
     qel::QtTrayIcon tray;
     qel::RegistryStartEntry startEntry;

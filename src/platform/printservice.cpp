@@ -1,72 +1,42 @@
 #include "platform/printservice.h"
 
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QTextDocument>
+#include <QLibrary>
 
 namespace qel {
 
-namespace {
+LoadedPrintService::LoadedPrintService(QStringList moduleFiles) : m_moduleFiles(std::move(moduleFiles)) {}
 
-// Qt's own dialog offers "Pages from ... to", "Pages" and odd or even pages
-// even without PrintPageRange, leaving the choice to a CUPS server: printing
-// to a file ignores it and prints every page. Only the whole text, or the
-// selection where there is one, can be chosen.
-void removePageChoices(QPrintDialog& dialog)
+LoadedPrintService::~LoadedPrintService() = default;
+
+PrintResult LoadedPrintService::print(QWidget* owner, const QTextDocument& whole,
+                                      const QTextDocument* selection)
 {
-    QWidget* range = dialog.findChild<QWidget*>(QStringLiteral("gbPrintRange"));
-    if (!range)
-        return;
-    const QStringList kept{QStringLiteral("printAll"), QStringLiteral("printSelection"),
-                           QStringLiteral("printCurrentPage")};
-    for (QWidget* choice : range->findChildren<QWidget*>()) {
-        if (!kept.contains(choice->objectName()))
-            choice->hide();
+    if (!m_loaded && m_loadError.isEmpty()) {
+        QStringList reasons;
+        for (const QString& file : m_moduleFiles) {
+            // Kept loaded for the rest of the program: a QLibrary unloads nothing when it goes.
+            QLibrary module(file);
+            using Create = PrintService* (*)();
+            if (const auto create = reinterpret_cast<Create>(module.resolve("qelCreatePrintService"))) {
+                m_loaded.reset(create());
+                break;
+            }
+            reasons << module.errorString();
+        }
+        if (!m_loaded)
+            m_loadError =
+                QStringLiteral("printing is not available (%1)").arg(reasons.join(QStringLiteral("; ")));
     }
+    if (!m_loaded)
+        return {PrintResult::Status::Failed, m_loadError};
+    return m_loaded->print(owner, whole, selection);
 }
 
-} // namespace
-
-QtPrintService::QtPrintService()
-    : QtPrintService([](QPrintDialog& dialog) { return dialog.exec() == QDialog::Accepted; })
+QStringList printingModuleFiles(const QString& programFolder)
 {
-}
-
-QtPrintService::QtPrintService(DialogStep dialogStep) : m_dialogStep(std::move(dialogStep)) {}
-
-QtPrintService::~QtPrintService() = default;
-
-PrintResult QtPrintService::print(QWidget* owner, const QTextDocument& whole, const QTextDocument* selection)
-{
-    // Made on first use: finding the system's printers takes a moment that
-    // the start of the program need not wait for.
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    // The printer outlives each request: start every dialog from the range
-    // this request offers, not the one chosen last time.
-    m_printer->setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
-    m_printer->setFromTo(0, 0);
-    QPrintDialog dialog(m_printer.get(), owner);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, selection != nullptr);
-    removePageChoices(dialog);
-    if (!m_dialogStep(dialog))
-        return {PrintResult::Status::Cancelled, QString()};
-
-    const bool selectionOnly = selection && m_printer->printRange() == QPrinter::Selection;
-    (selectionOnly ? *selection : whole).print(m_printer.get());
-
-    // QTextDocument::print reports nothing itself; a printer that could not
-    // be opened or written is left in the error state.
-    if (m_printer->printerState() == QPrinter::Error) {
-        const QString error =
-            m_printer->outputFormat() == QPrinter::PdfFormat
-                ? QStringLiteral("the file %1 could not be written").arg(m_printer->outputFileName())
-                : QStringLiteral("the printer %1 did not accept the document").arg(m_printer->printerName());
-        return {PrintResult::Status::Failed, error};
-    }
-    return {PrintResult::Status::Printed, QString()};
+    const QString name = QStringLiteral(QEL_PRINTING_MODULE_NAME);
+    return {programFolder + QStringLiteral("/" QEL_PRINTING_MODULE_DIR "/") + name,
+            programFolder + QLatin1Char('/') + name};
 }
 
 } // namespace qel

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 
-class QPrintDialog;
-class QPrinter;
 class QTextDocument;
 class QWidget;
 
@@ -30,23 +29,25 @@ public:
     virtual PrintResult print(QWidget* owner, const QTextDocument& whole, const QTextDocument* selection) = 0;
 };
 
-// The real printing, on QPrintDialog and one QPrinter kept for the whole
-// session, so that the printer and settings chosen once are offered again.
-class QtPrintService : public PrintService {
+// Printing through the printing module (QtPrintService in a library of its own), loaded the first
+// time something is printed: the toolkit's printing support costs every start-up half a megabyte.
+// A module that cannot be loaded fails the request with the reason.
+class LoadedPrintService : public PrintService {
 public:
-    // The dialog step: shows the prepared dialog and returns true when the
-    // user accepts it. The dialog works on the service's printer.
-    using DialogStep = std::function<bool(QPrintDialog& dialog)>;
-
-    QtPrintService();
-    explicit QtPrintService(DialogStep dialogStep);
-    ~QtPrintService() override;
+    // The module's files, tried in turn.
+    explicit LoadedPrintService(QStringList moduleFiles);
+    ~LoadedPrintService() override;
 
     PrintResult print(QWidget* owner, const QTextDocument& whole, const QTextDocument* selection) override;
 
 private:
-    std::unique_ptr<QPrinter> m_printer;
-    DialogStep m_dialogStep;
+    QStringList m_moduleFiles;
+    std::unique_ptr<PrintService> m_loaded;
+    QString m_loadError;
 };
+
+// Where the module lies for the program in `programFolder`: where it is installed beside the
+// program, then beside the program itself, as in the build tree.
+QStringList printingModuleFiles(const QString& programFolder);
 
 } // namespace qel

@@ -50,6 +50,10 @@ appstreamcli validate --no-net /usr/share/metainfo/*.metainfo.xml >/dev/null ||
   fail "the AppStream metadata does not validate"
 [ -f /usr/share/icons/hicolor/128x128/apps/qel.png ] || fail "the menu icon is not installed"
 [ -f /usr/share/doc/qel/copyright ] || fail "the copyright file is not installed"
+# The printing module, which the program loads from the library folder beside its own folder.
+module="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qel/libqelprinting.so"
+[ -f "$module" ] || fail "the printing module is not at $module"
+ldd "$module" | grep -q libQt6PrintSupport || fail "the printing module does not bring the printing support"
 
 home="$work/home"
 system="$work/xdg"

@@ -1,10 +1,13 @@
 #include "pdftext.h"
-#include "platform/printservice.h"
+#include "platform/qtprintservice.h"
 #include "support/printers.h"
 #include "support/tempfolder.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -12,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +217,51 @@ TEST(PrintDialog, OffersNoPageRangeOnlyTheWholeTextOrTheSelection)
     const QString text = test::pdfText(pdf);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Line 8 of the flipper controls"))) << qPrintable(text);
     EXPECT_FALSE(text.contains(QStringLiteral("Omega"))) << qPrintable(text);
+}
+
+// The program prints through the printing module it loads on first use: the real dialog, played
+// here as the user would (a PDF file as the printer, then Print), and the text in the file.
+TEST(LoadedPrinting, PrintsThroughTheModuleLoadedOnFirstUse)
+{
+    test::TempFolder folder;
+    const QString pdf = folder.filePath("manual.pdf");
+    QTextDocument whole;
+    whole.setPlainText(longManual());
+    LoadedPrintService service(
+        {folder.filePath("libqel-missing.so"), QStringLiteral(QEL_PRINTING_MODULE_FILE)});
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        // No printer here but the PDF file one, which the dialog offers first; its file is typed in.
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_TRUE(printers && file);
+        ASSERT_TRUE(printers->currentText().contains(QStringLiteral("PDF")));
+        file->setText(pdf);
+        answered = true;
+        dialog->accept();
+    });
+    const PrintResult result = service.print(nullptr, whole, nullptr);
+    EXPECT_EQ(result.status, PrintResult::Status::Printed) << qPrintable(result.error);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(test::pdfText(pdf).contains(QStringLiteral("Omega the end")));
+}
+
+TEST(LoadedPrinting, AModuleThatCannotBeLoadedFailsTheRequestWithTheReason)
+{
+    test::TempFolder folder;
+    const QString missing = folder.filePath("libqelprinting.so");
+    folder.write("libqel-not-a-library.so", "text");
+    LoadedPrintService service({missing, folder.filePath("libqel-not-a-library.so")});
+    QTextDocument whole;
+    whole.setPlainText(longManual());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const PrintResult result = service.print(nullptr, whole, nullptr);
+        EXPECT_EQ(result.status, PrintResult::Status::Failed);
+        EXPECT_TRUE(result.error.contains(missing)) << qPrintable(result.error);
+        EXPECT_TRUE(result.error.contains("libqel-not-a-library.so")) << qPrintable(result.error);
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "browser/filelist.h"
 #include "pdftext.h"
-#include "platform/printservice.h"
+#include "platform/qtprintservice.h"
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
 #include "reference/productinfo.h"
