@@ -1,6 +1,5 @@
 #include "platform/asciitext.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -22,20 +21,6 @@ bool isAscii(QByteArrayView bytes)
         if (static_cast<unsigned char>(*p) >= 0x80)
             return false;
     return true;
-}
-
-bool caseBlindLess(QByteArrayView a, QByteArrayView b)
-{
-    const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const auto x = static_cast<unsigned char>(lower(a[i]));
-        const auto y = static_cast<unsigned char>(lower(b[i]));
-        if (x != y)
-            return x < y;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a.compare(b) < 0;
 }
 
 } // namespace qel::ascii

@@ -16,7 +16,19 @@ inline char lower(char c)
 bool isAscii(QByteArrayView bytes);
 
 // The case-blind order of two ASCII texts, the exact spelling breaking ties: the order of their
-// case-folded texts, without folding them.
-bool caseBlindLess(QByteArrayView a, QByteArrayView b);
+// case-folded texts, without folding them. Inline: sorts call it for every comparison.
+inline bool caseBlindLess(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype common = a.size() < b.size() ? a.size() : b.size();
+    for (qsizetype i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(lower(a[i]));
+        const auto y = static_cast<unsigned char>(lower(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a.compare(b) < 0;
+}
 
 } // namespace qel::ascii
