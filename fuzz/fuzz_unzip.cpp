@@ -4,11 +4,11 @@
 // all appears beside it.
 #include "archive/zipunpacker.h"
 #include "platform/messagebox.h"
+#include "support/tempfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
@@ -47,8 +47,9 @@ void checkFolders(const QString& root, const QString& folder)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QTemporaryDir root;
-    if (!root.isValid())
+    // Removed with whatever the archive put in it, names that are not UTF-8 included.
+    const qel::test::TempFolder root;
+    if (root.path().isEmpty())
         return 0;
     const QString folder = root.path() + QStringLiteral("/roms");
     QDir().mkpath(folder);
