@@ -56,4 +56,11 @@ std::unique_ptr<const Calls> load(const QString& file, QString* error);
 const Calls* calls();
 QString loadError();
 
+// The calls, for code reached only after calls() has answered with them (packing and unpacking
+// check it first).
+inline const Calls& lz()
+{
+    return *calls();
+}
+
 } // namespace qel::libzip

@@ -21,11 +21,7 @@ namespace qel {
 
 namespace {
 
-// libzip's calls, once packArchive() has found them loaded.
-const libzip::Calls& lz()
-{
-    return *libzip::calls();
-}
+using libzip::lz;
 
 // Info-ZIP's zip deflates at level 6 unless told otherwise.
 constexpr zip_uint32_t kDeflateLevel = 6;

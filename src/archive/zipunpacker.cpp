@@ -25,11 +25,7 @@ namespace qel {
 
 namespace {
 
-// libzip's calls, once unpackArchive() has found them loaded.
-const libzip::Calls& lz()
-{
-    return *libzip::calls();
-}
+using libzip::lz;
 
 constexpr zip_uint64_t kChunkSize = 256 * 1024;
 
