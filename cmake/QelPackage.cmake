@@ -49,9 +49,9 @@ if(QEL_DPKG_QUERY)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1} (>= ${LIBZIP_VERSION})")
   endif()
 endif()
-# Opening pictures, manuals and links goes through the desktop's handlers; Kivu, a Windows
-# program, runs through Wine.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")
+# Opening pictures, manuals and links goes through the desktop's handlers. The emulator is a
+# program of its era: a Windows one runs through wine (a 32-bit one needs wine32:i386 too, which
+# only an i386-enabled machine can install, so it is not named here), a DOS one in DOSBox.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, wine, dosbox")
 set(CPACK_GENERATOR DEB)
 include(CPack)

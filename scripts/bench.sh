@@ -49,6 +49,8 @@ rows = [
      ratio("bench_launch", r"BM_LauncherRunGame / BM_PosixSpawnAndWait"), 1.5),
     ("Launch overhead: Launcher::runGame / QProcess start + wait of the same child",
      ratio("bench_launch", r"BM_LauncherRunGame / BM_QProcessAndWait"), 1.0),
+    ("Launch overhead, DOS program: QEL's launch / DOSBox started by hand with the same mounts and command",
+     ratio("bench_launch", r"BM_LauncherRunGameDos / BM_DosBoxByHand"), 1.1),
     ("Settings load, large world / reading the same files",
      ratio("bench_settingsload", r"BM_LoadSettings / BM_ReadFilesOnly"), 2.0),
     ("Listing 50,000 files (shown, painted) / bare directory read",

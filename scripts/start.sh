@@ -4,7 +4,7 @@
 # Arguments are passed to QEL (a game path).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --run
 bash scripts/build.sh QEL
 export QEL_HOME="${QEL_HOME:-$PWD/build/src}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -52,8 +52,15 @@ void ArchiveController::renameRom()
     const QString lister = fs::resolve(romTallyProgramPath(m_services.applicationFolder));
     if (answer != AnswerYes || !fs::isFile(lister))
         return;
-    m_services.processes->runProgram({lister, romTallyArguments(folder), QString(),
-                                      romTallyCommand(m_services.applicationFolder, folder)});
+    const ProgramCall call{lister, romTallyArguments(), QString(),
+                           romTallyCommand(m_services.applicationFolder, folder), folder};
+    QString problem = m_services.processes->cannotRun(call);
+    if (problem.isEmpty())
+        problem = m_services.processes->runProgram(call);
+    if (!problem.isEmpty()) {
+        m_services.messages->show(problem, MessageStyle::Critical, QStringLiteral("QEL (Error)"));
+        return;
+    }
     refreshFiles();
 }
 

@@ -1,7 +1,6 @@
 #include "archive/romtally.h"
 
 #include "platform/appfolder.h"
-#include "platform/commandline.h"
 
 namespace qel {
 
@@ -21,9 +20,9 @@ QString romTallyCommand(const QString& applicationFolder, const QString& current
            QStringLiteral(" -rename");
 }
 
-QStringList romTallyArguments(const QString& currentFolder)
+QStringList romTallyArguments()
 {
-    return splitArguments(QString(currentFolder + QStringLiteral(" -rename")));
+    return {QStringLiteral("-rename")};
 }
 
 } // namespace qel

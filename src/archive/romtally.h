@@ -15,12 +15,12 @@ QString romTallyQuestion(const QString& currentFolder);
 // The file whose existence allows the run.
 QString romTallyProgramPath(const QString& applicationFolder);
 
-// The command text, as it reads: the folder goes in unquoted, as the lister has
-// always received it, so a folder holding blanks arrives as several words.
+// The command text, as it reads: the folder unquoted. Only shown; the lister
+// itself gets the folder as one argument, blanks and all.
 QString romTallyCommand(const QString& applicationFolder, const QString& currentFolder);
 
-// The words the lister receives: those of the folder, then "-rename". The
-// lister itself runs by the file found, never by splitting the text again.
-QStringList romTallyArguments(const QString& currentFolder);
+// The words the lister receives after its folder, which goes over as one argument of its
+// own (in the form the lister's kind reads): "-rename".
+QStringList romTallyArguments();
 
 } // namespace qel

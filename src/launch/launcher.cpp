@@ -19,30 +19,6 @@ namespace {
 
 const QString kErrorTitle = QStringLiteral("QEL (Error)");
 
-// Copies the whole file, replacing `target` only once the copy is complete. Names go to the
-// system as their exact bytes: a game's name need not be valid UTF-8.
-bool copyFile(const QString& source, const QString& target)
-{
-    const int in = ::open(fs::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    ReplacementFile out(target, ReplacementFile::Links::Follow);
-    bool copied = out.open();
-    QByteArray buffer(64 * 1024, Qt::Uninitialized);
-    while (copied) {
-        const ssize_t got = ::read(in, buffer.data(), size_t(buffer.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            copied = got == 0 && out.commit();
-            break;
-        }
-        copied = out.write(QByteArray::fromRawData(buffer.constData(), qsizetype(got)));
-    }
-    ::close(in);
-    return copied;
-}
-
 // Enters the folder by its exact bytes; one that cannot be entered leaves the current folder
 // as it is, as a folder without KIVU.EXE does.
 bool enterFolder(const QString& folder)
@@ -95,17 +71,15 @@ void Launcher::runGame(QString gamePath, const LaunchOptions& options)
         m_messages.show(options.UseKivu + QStringLiteral(" not found"), MessageStyle::Critical, kErrorTitle);
         return;
     }
-    const ProgramCall call{plan.program, plan.arguments, plan.gamePath, plan.commandText};
-    if (!m_runner.handsOverExactly(call)) {
-        m_messages.show(plan.gamePath +
-                            QStringLiteral(" cannot be handed to a Windows program: its name is not "
-                                           "valid UTF-8. Rename the file to start it."),
-                        MessageStyle::Critical, kErrorTitle);
+    const ProgramCall call{plan.program, plan.arguments, plan.gamePath, plan.commandText, QString()};
+    if (const QString problem = m_runner.cannotRun(call); !problem.isEmpty()) {
+        m_messages.show(problem, MessageStyle::Critical, kErrorTitle);
         return;
     }
     if (m_commandShown)
         m_commandShown(m_commandText);
-    m_runner.runProgram(call);
+    if (const QString problem = m_runner.runProgram(call); !problem.isEmpty())
+        m_messages.show(problem, MessageStyle::Critical, kErrorTitle);
 }
 
 void Launcher::backUpSaveState(const QString& saveState, const QString& backup)
@@ -115,7 +89,7 @@ void Launcher::backUpSaveState(const QString& saveState, const QString& backup)
     if (!fs::isFile(source))
         return;
     const QString target = fs::resolveForWrite(backup);
-    if (copyFile(source, target))
+    if (copyReplacing(source, target))
         return;
     m_messages.show(QStringLiteral("The save state %1 could not be backed up to %2.").arg(source, target),
                     MessageStyle::Critical, kErrorTitle);

@@ -1,7 +1,9 @@
 #include "platform/processrunner.h"
 
+#include "platform/dosbox.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
+#include "platform/programkind.h"
 #include "platform/wine.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -29,9 +32,115 @@ namespace {
 
 int g_waits = 0;
 
-QString wineProgram()
+QString dosboxProgram()
 {
-    return QStandardPaths::findExecutable(QStringLiteral("wine"));
+    return QStandardPaths::findExecutable(QStringLiteral("dosbox"));
+}
+
+QString fileNameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString folderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString bitsOf(ProgramKind kind)
+{
+    return kind == ProgramKind::Windows64   ? QStringLiteral("64-bit")
+           : kind == ProgramKind::Windows32 ? QStringLiteral("32-bit")
+                                            : QStringLiteral("16-bit");
+}
+
+QString windowsProblem(const ProgramCall& call, ProgramKind kind)
+{
+    const QString wine = wine::program();
+    if (wine.isEmpty())
+        return QStringLiteral("%1 is a %2 Windows program. Windows programs run through wine, which is not "
+                              "installed: install it (apt-get install wine) to start this program.")
+            .arg(call.program, bitsOf(kind));
+    if (needs32BitWine(kind)) {
+        const wine::Support32Bit support = wine::support32Bit(wine);
+        if (support == wine::Support32Bit::NoLoader)
+            return QStringLiteral("%1 is a %2 Windows program, and the wine installed (%3) runs only 64-bit "
+                                  "programs. Add its 32-bit support as root: dpkg --add-architecture i386, "
+                                  "then apt-get update and apt-get install wine32:i386.")
+                .arg(call.program, bitsOf(kind), wine);
+        if (support == wine::Support32Bit::SystemRefuses)
+            return QStringLiteral("%1 is a %2 Windows program, and this system runs no 32-bit program: its "
+                                  "kernel was built or started without 32-bit support (some systems turn it "
+                                  "on with the boot option ia32_emulation=1), so wine cannot run it here.")
+                .arg(call.program, bitsOf(kind));
+    }
+    for (const QString& path : {call.folderArgument, call.fileArgument}) {
+        if (!path.isNull() && fs::holdsRawBytes(path))
+            return path + QStringLiteral(" cannot be handed to a Windows program: its name is not valid "
+                                         "UTF-8. Rename the file to start it.");
+    }
+    return QString();
+}
+
+// The words a DOS program gets, with the paths as they read on drive D.
+QStringList dosWords(const ProgramCall& call)
+{
+    QStringList words;
+    if (!call.folderArgument.isNull())
+        words << QStringLiteral("D:\\");
+    words << call.arguments;
+    if (!call.fileArgument.isNull())
+        words << QStringLiteral("D:\\") + dos::shortName(fileNameOf(call.fileArgument));
+    return words;
+}
+
+QString dosProblem(const ProgramCall& call)
+{
+    if (dosboxProgram().isEmpty())
+        return QStringLiteral("%1 is a DOS program. DOS programs run in DOSBox, which is not installed: "
+                              "install it (apt-get install dosbox) to start this program.")
+            .arg(call.program);
+    if (!dos::isShortName(fileNameOf(call.program)))
+        return QStringLiteral("%1 is a DOS program, and DOS cannot start a program of that name. Rename it "
+                              "to a DOS name: at most eight letters or digits, a dot and three more "
+                              "(KIVU.EXE).")
+            .arg(call.program);
+    return dos::commandTail(dosWords(call)).problem;
+}
+
+QString nativeProblem(const QString& program, int error)
+{
+    if (error == EACCES)
+        return QStringLiteral("%1 could not be started: %2. If it is a program, give it the right to run "
+                              "(chmod +x).")
+            .arg(program, systemError(error));
+    return QStringLiteral("%1 could not be started: %2. It is not a program this system, wine or DOSBox "
+                          "can run.")
+        .arg(program, systemError(error));
+}
+
+// What starts a Linux or Windows program: the program itself, or wine with the program, and
+// the paths in the form the program reads.
+CommandLine startCommand(const ProgramCall& call, bool throughWine)
+{
+    const auto handed = [throughWine](const QString& path) {
+        return throughWine ? wine::windowsPath(path, wine::prefixFolder()) : path;
+    };
+    QStringList arguments;
+    if (!call.folderArgument.isNull())
+        arguments << handed(call.folderArgument);
+    arguments << call.arguments;
+    if (!call.fileArgument.isNull())
+        arguments << handed(call.fileArgument);
+    if (throughWine)
+        return CommandLine{wine::program(), QStringList{call.program} + arguments};
+    return CommandLine{call.program, arguments};
 }
 
 // Our environment as it stands, one "NAME=value" per entry.
@@ -58,7 +167,7 @@ std::vector<char*> pointersTo(std::vector<QByteArray>& words)
 // streams, with default signal handling and no blocked signals.
 // Every word goes over as the exact bytes it stands for (see filenames.h). A wine child gets
 // a UTF-8 locale; any other child our environment as it is.
-pid_t spawn(const CommandLine& command, bool throughWine)
+pid_t spawn(const CommandLine& command, bool throughWine, int* error)
 {
     std::vector<QByteArray> words{fs::encodeName(command.program)};
     for (const QString& argument : command.arguments)
@@ -84,6 +193,7 @@ pid_t spawn(const CommandLine& command, bool throughWine)
     const int result = posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(),
                                    throughWine ? wineEnvironment.data() : environ);
     posix_spawnattr_destroy(&attributes);
+    *error = result;
     return result == 0 ? pid : -1;
 }
 
@@ -145,72 +255,74 @@ CommandLine SystemProcessRunner::split(const QString& commandText)
     return splitCommandLine(commandText, [](const QString& name) { return !findProgram(name).isEmpty(); });
 }
 
-CommandLine SystemProcessRunner::startCommand(const CommandLine& command)
-{
-    const QString program = findProgram(command.program);
-    if (program.isEmpty())
-        return CommandLine();
-    if (isWindowsProgram(program)) {
-        const QString wine = wineProgram();
-        if (!wine.isEmpty())
-            return CommandLine{wine, QStringList{program} + command.arguments};
-    }
-    return CommandLine{program, command.arguments};
-}
-
-CommandLine SystemProcessRunner::startCommand(const ProgramCall& call)
+QString SystemProcessRunner::cannotRun(const ProgramCall& call) const
 {
     if (!fs::isFile(call.program))
-        return CommandLine();
-    QStringList arguments = call.arguments;
-    if (isWindowsProgram(call.program)) {
-        const QString wine = wineProgram();
-        if (!wine.isEmpty()) {
-            if (!call.fileArgument.isNull())
-                arguments << wine::windowsPath(call.fileArgument, wine::prefixFolder());
-            return CommandLine{wine, QStringList{call.program} + arguments};
-        }
-    }
-    if (!call.fileArgument.isNull())
-        arguments << call.fileArgument;
-    return CommandLine{call.program, arguments};
-}
-
-bool SystemProcessRunner::handsOverExactly(const ProgramCall& call) const
-{
-    if (call.fileArgument.isNull() || !fs::holdsRawBytes(call.fileArgument))
-        return true;
-    return !isWindowsProgram(call.program) || wineProgram().isEmpty();
-}
-
-bool SystemProcessRunner::isWindowsProgram(const QString& path)
-{
-    const int fd = ::open(fs::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char magic[2] = {};
-    const bool windows = ::read(fd, magic, 2) == 2 && magic[0] == 'M' && magic[1] == 'Z';
-    ::close(fd);
-    return windows;
+        return call.program + QStringLiteral(" not found");
+    const ProgramKind kind = programKind(call.program);
+    if (isWindows(kind))
+        return windowsProblem(call, kind);
+    if (kind == ProgramKind::Dos)
+        return dosProblem(call);
+    if (::access(fs::encodeName(call.program).constData(), X_OK) != 0)
+        return nativeProblem(call.program, errno);
+    return QString();
 }
 
 void SystemProcessRunner::run(const QString& commandText)
 {
-    runAndWait(startCommand(split(commandText)));
-}
-
-void SystemProcessRunner::runProgram(const ProgramCall& call)
-{
-    runAndWait(startCommand(call));
-}
-
-void SystemProcessRunner::runAndWait(const CommandLine& start)
-{
-    if (start.program.isEmpty())
+    const CommandLine command = split(commandText);
+    const QString program = findProgram(command.program);
+    if (program.isEmpty())
         return;
-    const pid_t pid = spawn(start, start.program == wineProgram());
+    // ExecCmd reports nothing.
+    (void)runProgram({program, command.arguments, QString(), commandText, QString()});
+}
+
+QString SystemProcessRunner::runProgram(const ProgramCall& call)
+{
+    if (const QString problem = cannotRun(call); !problem.isEmpty())
+        return problem;
+    const ProgramKind kind = programKind(call.program);
+    if (kind == ProgramKind::Dos)
+        return runInDosBox(call);
+    return runAndWait(startCommand(call, isWindows(kind)), isWindows(kind));
+}
+
+QString SystemProcessRunner::runInDosBox(const ProgramCall& call)
+{
+    dos::Drives drives(folderOf(call.program));
+    QStringList words;
+    if (!call.folderArgument.isNull())
+        words << drives.addFolder(call.folderArgument);
+    words << call.arguments;
+    if (!call.fileArgument.isNull())
+        words << drives.addGame(call.fileArgument);
+    if (!drives.problem().isEmpty())
+        return drives.problem();
+    const dos::Tail tail = dos::commandTail(words);
+    if (!tail.problem.isEmpty())
+        return tail.problem;
+    const CommandLine start{dosboxProgram(),
+                            dos::dosboxArguments(drives.driveC(), drives.driveD(),
+                                                 fileNameOf(call.program).toUpper(), tail.text)};
+    if (const QString problem = runAndWait(start, false); !problem.isEmpty())
+        return problem;
+    const QStringList lost = drives.bringBack();
+    if (lost.isEmpty())
+        return QString();
+    return QStringLiteral("The DOS program wrote files that could not be put beside the game; they are kept "
+                          "in %1.\n")
+               .arg(drives.driveD()) +
+           lost.join(QLatin1Char('\n'));
+}
+
+QString SystemProcessRunner::runAndWait(const CommandLine& start, bool throughWine)
+{
+    int error = 0;
+    const pid_t pid = spawn(start, throughWine, &error);
     if (pid <= 0)
-        return;
+        return nativeProblem(start.program, error);
 
     // The wait keeps the window painting and answering the window manager, but user input
     // stays queued until the child has ended, as if the program were blocked.
@@ -241,11 +353,12 @@ void SystemProcessRunner::runAndWait(const CommandLine& start)
     }
     // The loop also ends when the whole program is quitting; the child then runs on by itself.
     if (!ended)
-        return;
+        return QString();
     reap(pid);
     // Input held back during the wait is handled now, while the wait still counts, so that
     // whatever ignores input during a wait (the tray icon) ignores this input too.
     QCoreApplication::processEvents();
+    return QString();
 }
 
 } // namespace qel

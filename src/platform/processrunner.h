@@ -8,15 +8,18 @@
 namespace qel {
 
 // A program the program knows by its file (the emulator, the lister), and the words it is
-// handed. It runs by that file, never by splitting a text again.
+// handed. It runs by that file, never by splitting a text again. The two path arguments are
+// handed over in the form the program's kind reads: as they are to a Linux program, in
+// Windows form to a Windows program, as a DOS drive's path to a DOS program.
 struct ProgramCall {
     QString program;       // the program file found
     QStringList arguments; // handed over as they are
-    // A last argument naming a file (a game path), null for none. A Windows program run
-    // through wine gets it in Windows form.
+    // A last argument naming a file (a game path), null for none.
     QString fileArgument;
     // How the call reads to the user (KVCommand); nothing runs from it.
     QString commandText;
+    // A first argument naming a folder (the lister's), null for none.
+    QString folderArgument;
 };
 
 // Runs child programs and waits for their end (the emulator, the renaming lister).
@@ -28,18 +31,17 @@ public:
     // ended. Reports nothing, also when the program cannot be started.
     virtual void run(const QString& commandText) = 0;
 
-    // Starts a program known by its file with its arguments and returns when it has ended.
-    // Reports nothing, also when the program cannot be started.
-    virtual void runProgram(const ProgramCall& call) = 0;
-
-    // False when the call's file argument cannot reach the program under its exact name: a
-    // Windows program reads its arguments as Unicode text, which a name that is not valid
-    // UTF-8 is not. Such a call is refused, never run under a changed name.
-    virtual bool handsOverExactly(const ProgramCall& call) const
+    // Why this machine cannot run the call, in words for the user (what the program is and
+    // what to install); empty when it can. Asked before anything is shown or started.
+    virtual QString cannotRun(const ProgramCall& call) const
     {
         Q_UNUSED(call);
-        return true;
+        return QString();
     }
+
+    // Starts a program known by its file with its arguments and returns when it has ended:
+    // empty when it ran, else why it did not (nothing ran then).
+    [[nodiscard]] virtual QString runProgram(const ProgramCall& call) = 0;
 
     // True while the program waits for a child, and while the user input held back during
     // the wait is handed out once the child has ended: the tray icon ignores clicks meanwhile.
@@ -55,15 +57,16 @@ public:
     ChildWait& operator=(const ChildWait&) = delete;
 };
 
-// The real runner: no shell; the program is found without regard to case, and a Windows or
-// DOS executable runs through wine when wine is installed. The child inherits the
-// environment, the current folder and the standard streams. While it runs the window keeps
-// painting but takes no user input.
+// The real runner: no shell; the program is found without regard to case and runs as its
+// kind asks (programkind.h): a Linux program directly, a Windows program through wine, a DOS
+// program in DOSBox with drives of QEL's own (dosbox.h). The child inherits the environment,
+// the current folder and the standard streams. While it runs the window keeps painting but
+// takes no user input.
 class SystemProcessRunner : public ProcessRunner {
 public:
     void run(const QString& commandText) override;
-    void runProgram(const ProgramCall& call) override;
-    bool handsOverExactly(const ProgramCall& call) const override;
+    QString cannotRun(const ProgramCall& call) const override;
+    QString runProgram(const ProgramCall& call) override;
 
     // Splits a command text, resolving the program name as run() does.
     static CommandLine split(const QString& commandText);
@@ -73,20 +76,10 @@ public:
     // search path. Empty when there is none.
     static QString findProgram(const QString& name);
 
-    // What is actually started for a split command: the program's absolute path, or wine
-    // with that path as its first argument. An empty program when there is nothing to start.
-    static CommandLine startCommand(const CommandLine& command);
-
-    // What is actually started for a known program: the program itself with its arguments
-    // and file, or wine with the program, its arguments and the file in Windows form.
-    // An empty program when the file is not there.
-    static CommandLine startCommand(const ProgramCall& call);
-
-    // True when the file is a Windows or DOS program (it starts with "MZ").
-    static bool isWindowsProgram(const QString& path);
-
 private:
-    static void runAndWait(const CommandLine& start);
+    static QString runInDosBox(const ProgramCall& call);
+    // Empty when the child ran to its end, else why it could not start.
+    static QString runAndWait(const CommandLine& start, bool throughWine);
 };
 
 } // namespace qel

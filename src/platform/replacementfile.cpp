@@ -166,4 +166,26 @@ bool ReplacementFile::commit()
     return true;
 }
 
+bool copyReplacing(const QString& source, const QString& target)
+{
+    const int in = ::open(fs::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    ReplacementFile out(target, ReplacementFile::Links::Follow);
+    bool copied = out.open();
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    while (copied) {
+        const ssize_t got = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            copied = got == 0 && out.commit();
+            break;
+        }
+        copied = out.write(QByteArray::fromRawData(buffer.constData(), qsizetype(got)));
+    }
+    ::close(in);
+    return copied;
+}
+
 } // namespace qel

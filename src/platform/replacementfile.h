@@ -66,4 +66,9 @@ private:
     int m_error = 0;
 };
 
+// Copies the whole file at `source` over `target` (a link at `target` stays, and the file it
+// names is replaced), replacing it only once the copy is complete. Both names go to the
+// system as their exact bytes. False, with nothing replaced, when the copy failed.
+bool copyReplacing(const QString& source, const QString& target);
+
 } // namespace qel

@@ -2,11 +2,21 @@
 
 #include "platform/filenames.h"
 
+#include <QStandardPaths>
 #include <QStringList>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace qel::wine {
 
@@ -72,7 +82,91 @@ QByteArray utf8Form(const QByteArray& locale)
     return QByteArrayLiteral("C.UTF-8");
 }
 
+// 32 or 64 for an ELF file of that class, 0 for anything else.
+int elfBits(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char header[5] = {};
+    const bool read = ::read(fd, header, sizeof header) == sizeof header;
+    ::close(fd);
+    if (!read || qstrncmp(header,
+                          "\x7F"
+                          "ELF",
+                          4) != 0)
+        return 0;
+    return header[4] == 1 ? 32 : header[4] == 2 ? 64 : 0;
+}
+
+bool isExecutableFile(const QByteArray& path)
+{
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.constData(), X_OK) == 0;
+}
+
+QByteArray realPath(const QByteArray& path)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(path.constData(), resolved) ? QByteArray(resolved) : QByteArray();
+}
+
+QByteArray parentFolder(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+// False when the system refuses to start the program at all (a 32-bit one on a kernel without
+// 32-bit support). It runs with --version and its output thrown away.
+bool startsAtAll(const QByteArray& program)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    QByteArray name = program;
+    QByteArray option("--version");
+    char* argv[] = {name.data(), option.data(), nullptr};
+    pid_t pid = 0;
+    const int result = ::posix_spawn(&pid, name.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (result != 0)
+        return result != ENOEXEC;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+}
+
 } // namespace
+
+QString program()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("wine"));
+}
+
+Support32Bit support32Bit(const QString& wine)
+{
+    const QByteArray loader = realPath(fs::encodeName(wine));
+    if (loader.isEmpty())
+        return Support32Bit::NoLoader;
+    const int bits = elfBits(loader);
+    if (bits == 32)
+        return startsAtAll(loader) ? Support32Bit::Yes : Support32Bit::SystemRefuses;
+    const QByteArray install = parentFolder(parentFolder(loader));
+    if (bits == 64) {
+        for (const char* libraries : {"/lib/wine", "/lib64/wine", "/lib/x86_64-linux-gnu/wine"}) {
+            if (::access((install + libraries + "/i386-windows/ntdll.dll").constData(), R_OK) == 0)
+                return Support32Bit::Yes;
+        }
+        return Support32Bit::NoLoader;
+    }
+    const QByteArray debianLoader = realPath(install + "/lib/wine/wine");
+    if (debianLoader.isEmpty() || !isExecutableFile(debianLoader) || elfBits(debianLoader) != 32)
+        return Support32Bit::NoLoader;
+    return startsAtAll(debianLoader) ? Support32Bit::Yes : Support32Bit::SystemRefuses;
+}
 
 QString prefixFolder()
 {

@@ -7,6 +7,23 @@
 // locale in which wine reads its arguments without loss.
 namespace qel::wine {
 
+// The wine on the search path, empty when there is none.
+QString program();
+
+// Whether `wine` can run 32-bit (and 16-bit) Windows programs. A 64-bit-only wine takes such a
+// program, says "wine32 is missing" on its error stream and ends with status 0, so this is
+// asked before anything starts. The 32-bit side is the loader itself when it is a 32-bit
+// program; for a wrapper script (Debian's `wine`) a 32-bit loader in the install's
+// `lib/wine/`; for a 64-bit loader the 32-bit Windows side of a WoW64 build
+// (`i386-windows/ntdll.dll`). A 32-bit loader is started once with --version, since a kernel
+// without 32-bit support refuses every 32-bit program.
+enum class Support32Bit {
+    Yes,
+    NoLoader,      // wine's 32-bit support is not installed
+    SystemRefuses, // it is, but this system runs no 32-bit program
+};
+Support32Bit support32Bit(const QString& wine);
+
 // The wine prefix in force: $WINEPREFIX, or ~/.wine.
 QString prefixFolder();
 

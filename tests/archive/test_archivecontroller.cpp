@@ -10,7 +10,9 @@
 
 #include "archivefixtures.h"
 #include "support/frontendfixture.h"
+#include "support/programheaders.h"
 #include "support/programs/fakeromtally.h"
+#include "support/scopedenv.h"
 #include "support/tempfolder.h"
 
 #include <QCoreApplication>
@@ -403,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RenameCase{"YesWithAFolderOfThatName", AnswerYes, "ROMTALLY.EXE/keep", false}),
     [](const ::testing::TestParamInfo<RenameCase>& info) { return std::string(info.param.label); });
 
-TEST_F(ArchiveButtons, ListerGetsAFolderWithBlanksUnquoted)
+TEST_F(ArchiveButtons, ListerIsShownWithTheFolderUnquotedAndGetsItWhole)
 {
     fixture.app.write(QStringLiteral("ROMTALLY.EXE"), "lister");
     const QString folder = roms.mkdir(QStringLiteral("My Game Boy ROMs"));
@@ -414,6 +416,10 @@ TEST_F(ArchiveButtons, ListerGetsAFolderWithBlanksUnquoted)
 
     EXPECT_EQ(fixture.processes.commandTexts(),
               QStringList({fixture.app.path() + "/ROMTALLY " + roms.path() + "/My Game Boy ROMs -rename"}));
+    // shown unquoted; handed over whole
+    ASSERT_EQ(fixture.processes.runs().size(), 1);
+    EXPECT_EQ(fixture.processes.runs()[0].folderArgument, folder);
+    EXPECT_EQ(fixture.processes.runs()[0].arguments, QStringList({"-rename"}));
 }
 
 TEST_F(ArchiveButtons, FileListIsReadAgainAfterTheListerRan)
@@ -474,7 +480,7 @@ TEST_F(RealLister, RenamesTheFolderAndTheListShowsTheNewNames)
     EXPECT_EQ(tab->File1()->names(), QStringList({"TETRIS.gb", "ZELDA.gbc"}));
 }
 
-TEST_F(RealLister, AFolderWithBlanksReachesTheListerAsSeveralWords)
+TEST_F(RealLister, AFolderWithBlanksReachesTheListerAsOneArgument)
 {
     const QString folder = roms.mkdir(QStringLiteral("My ROMs"));
     roms.write(QStringLiteral("My ROMs/tetris.gb"), romWithTitle("TETRIS"));
@@ -483,9 +489,30 @@ TEST_F(RealLister, AFolderWithBlanksReachesTheListerAsSeveralWords)
 
     click(tab->RenameRom());
 
-    EXPECT_EQ(fakeRomTallyRuns(record()), QList<QStringList>({{roms.path() + "/My", "ROMs", "-rename"}}));
-    EXPECT_EQ(folderEntries(folder), QStringList({"tetris.gb"}));
-    EXPECT_EQ(tab->File1()->names(), QStringList({"tetris.gb"}));
+    EXPECT_EQ(fakeRomTallyRuns(record()), QList<QStringList>({{folder, "-rename"}}));
+    EXPECT_EQ(folderEntries(folder), QStringList({"TETRIS.gb"}));
+    EXPECT_EQ(tab->File1()->names(), QStringList({"TETRIS.gb"}));
+}
+
+TEST_F(RealLister, AListerThisMachineCannotRunIsSaid)
+{
+    // a DOS lister, and no DOSBox on the search path
+    QFile::remove(fixture.app.filePath(QStringLiteral("romtally.exe")));
+    const QString lister = fixture.app.write(QStringLiteral("ROMTALLY.EXE"), test::dosProgram());
+    roms.write(QStringLiteral("tetris.gb"), romWithTitle("TETRIS"));
+    browse(roms.path(), kGbFilter);
+    test::ScopedEnv path("PATH", fixture.app.mkdir(QStringLiteral("empty")).toLocal8Bit());
+    fixture.messages.answerNext(AnswerYes);
+
+    click(tab->RenameRom());
+
+    ASSERT_EQ(fixture.messages.shown().size(), 2);
+    const auto& said = fixture.messages.shown()[1];
+    EXPECT_EQ(said.title, QStringLiteral("QEL (Error)"));
+    EXPECT_EQ(said.style, MessageStyle::Critical);
+    EXPECT_TRUE(said.text.startsWith(lister + " is a DOS program.")) << said.text.toStdString();
+    EXPECT_TRUE(said.text.contains("apt-get install dosbox"));
+    EXPECT_FALSE(QFile::exists(record()));
 }
 
 TEST_F(RealLister, AnsweringNoNeverStartsIt)

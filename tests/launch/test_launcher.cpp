@@ -9,6 +9,7 @@
 #include "support/fakeprocessrunner.h"
 #include "support/launchfixture.h"
 #include "support/printers.h"
+#include "support/programheaders.h"
 
 #include <gtest/gtest.h>
 
@@ -407,7 +408,7 @@ TEST_F(LauncherTest, AGameWhoseNameIsNotUtf8ReachesTheEmulatorByteForByte)
 TEST_F(LauncherTest, AWindowsEmulatorIsNotHandedANameThatIsNotUtf8)
 {
     // Under wine the name would arrive changed: refused with a message that names it.
-    dir.write("kivu/KIVU.EXE", "MZ\x90\x00 a Windows program");
+    dir.write("kivu/KIVU.EXE", test::windows64Program());
     setKivuPath(dir.filePath("kivu"));
     test::installFakeKivu(dir, "bin/wine");
     test::ScopedEnv path("PATH", dir.filePath("bin").toLocal8Bit());
@@ -438,4 +439,36 @@ TEST_F(LauncherTest, AWindowsEmulatorIsNotHandedANameThatIsNotUtf8)
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0].program, dir.filePath("bin/wine"));
     EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// What the runner cannot run is said in the error box, before the command line is shown.
+TEST_F(LauncherTest, AProgramThisMachineCannotRunIsSaidBeforeTheCommandIsShown)
+{
+    dir.write("app/KIVU.EXE");
+    const QString game = dir.write("roms/tetris.gb");
+    runner.refuse("KIVU.EXE is a DOS program. Install DOSBox.");
+
+    launcher.runGame(game, optionsFor("KIVU.EXE"));
+
+    EXPECT_TRUE(runner.runs().isEmpty());
+    EXPECT_TRUE(shown.isEmpty());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].text, QString("KIVU.EXE is a DOS program. Install DOSBox."));
+    EXPECT_EQ(messages.shown()[0].style, 16);
+    EXPECT_EQ(messages.shown()[0].title, QString("QEL (Error)"));
+}
+
+TEST_F(LauncherTest, AProgramThatFailsToStartIsSaidNotTakenForARun)
+{
+    dir.write("app/KIVU.EXE");
+    const QString game = dir.write("roms/tetris.gb");
+    runner.refuse("KIVU.EXE could not be started: Exec format error.", true);
+
+    launcher.runGame(game, optionsFor("KIVU.EXE"));
+
+    EXPECT_TRUE(runner.runs().isEmpty());
+    EXPECT_EQ(shown.size(), 1);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].text, QString("KIVU.EXE could not be started: Exec format error."));
+    EXPECT_EQ(messages.shown()[0].style, 16);
 }

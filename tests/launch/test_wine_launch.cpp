@@ -4,6 +4,7 @@
 #include "launch/launcher.h"
 
 #include "platform/processrunner.h"
+#include "platform/wine.h"
 #include "settings/settingsstore.h"
 #include "support/fakemessagebox.h"
 #include "support/launchfixture.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 
 using namespace qel;
@@ -68,8 +70,9 @@ public:
     {
         const QString wine = QStandardPaths::findExecutable("wine");
         const QString gcc = QStandardPaths::findExecutable("x86_64-w64-mingw32-gcc");
-        if (wine.isEmpty() || gcc.isEmpty()) {
-            m_missing = "wine or mingw-w64 (x86_64-w64-mingw32-gcc) is not installed";
+        const QString gcc32 = QStandardPaths::findExecutable("i686-w64-mingw32-gcc");
+        if (wine.isEmpty() || gcc.isEmpty() || gcc32.isEmpty()) {
+            m_missing = "wine or mingw-w64 (x86_64-w64-mingw32-gcc, i686-w64-mingw32-gcc) is not installed";
             return;
         }
         m_wine = wine;
@@ -85,11 +88,16 @@ public:
         compile.setProcessChannelMode(QProcess::ForwardedChannels);
         compile.start(
             gcc, {"-municode", "-O1", "-o", program(), QStringLiteral(QEL_WIN_RECORDER_SOURCE), "-lshell32"});
+        QProcess compile32;
+        compile32.setProcessChannelMode(QProcess::ForwardedChannels);
+        compile32.start(gcc32, {"-municode", "-O1", "-o", program32(),
+                                QStringLiteral(QEL_WIN_RECORDER_SOURCE), "-lshell32"});
         QProcess boot;
         boot.setProcessEnvironment(m_env);
         boot.setProcessChannelMode(QProcess::ForwardedChannels);
         boot.start(m_wine, {"wineboot", "--init"});
-        const bool built = compile.waitForFinished(120000) && compile.exitCode() == 0;
+        const bool built = compile.waitForFinished(120000) && compile.exitCode() == 0 &&
+                           compile32.waitForFinished(120000) && compile32.exitCode() == 0;
         const bool booted = boot.waitForFinished(180000) && boot.exitCode() == 0;
         if (!built)
             m_failure = "mingw-w64 could not build the Windows program";
@@ -112,6 +120,7 @@ public:
     QString failure() const { return m_failure; }
     QString prefix() const { return m_dir.filePath("prefix"); }
     QString program() const { return m_dir.filePath("KIVU.EXE"); }
+    QString program32() const { return m_dir.filePath("KIVU32.EXE"); }
     const QProcessEnvironment& environment() const { return m_env; }
 
 private:
@@ -136,11 +145,13 @@ protected:
         ASSERT_TRUE(g_world->failure().isEmpty()) << g_world->failure().toStdString();
         QDir().mkpath(emulators);
         QFile::copy(g_world->program(), emulators + "/KIVU.EXE");
+        QFile::copy(g_world->program32(), emulators + "/KIVU32.EXE");
         settings.write("Options", "KivuPath", emulators);
     }
 
     QString record() const { return dir.filePath("record.txt"); }
-    void checkTheLaunch();
+    void checkTheLaunch(const QString& useKivu);
+    void checkAWineWithout32BitSupport();
     void checkTheRealProgram();
 
     test::ScopedCurrentFolder keepFolder;
@@ -155,16 +166,28 @@ protected:
 TEST_F(WineLaunch, GamesOfEveryKindOfNameOpen)
 {
     {
-        SCOPED_TRACE("the launch");
-        checkTheLaunch();
+        SCOPED_TRACE("the launch, a 64-bit program");
+        checkTheLaunch("KIVU.EXE");
+    }
+    if (wine::support32Bit(wine::program()) == wine::Support32Bit::Yes) {
+        SCOPED_TRACE("the launch, a 32-bit program");
+        checkTheLaunch("KIVU32.EXE");
+    } else {
+        // A kernel without 32-bit support runs no 32-bit wine: see checkAWineWithout32BitSupport.
+        std::cout << "32-bit wine cannot run here: the 32-bit program's table is left out\n";
+    }
+    {
+        SCOPED_TRACE("a wine without its 32-bit support");
+        checkAWineWithout32BitSupport();
     }
     SCOPED_TRACE("the real program");
     checkTheRealProgram();
 }
 
 // Games of every kind of name through the launch, QEL itself in a locale without UTF-8.
-void WineLaunch::checkTheLaunch()
+void WineLaunch::checkTheLaunch(const QString& useKivu)
 {
+    QFile::remove(record());
     // The wine child must get a UTF-8 locale all the same.
     test::ScopedEnv wineprefix("WINEPREFIX", g_world->prefix().toLocal8Bit());
     test::ScopedEnv debug("WINEDEBUG", "-all");
@@ -181,12 +204,15 @@ void WineLaunch::checkTheLaunch()
         {"Größe/Straße.gb", "Größe/Straße.gb"},
         {"roms/ﬁnal ſpace.gbc", "ROMS/ﬁNAL ſPACE.GBC"},
         {"my roms/Super Mario Land.sgb", "my roms/Super Mario Land.sgb"},
+        {"my roms/Super Mario Land 2.sgb", "my roms/Super Mario Land 2.sgb"},
+        {"my roms/Zelda [!] (E).gbc", "my roms/Zelda [!] (E).gbc"},
+        {"my roms/a.b.c.gb", "MY ROMS/A.B.C.GB"},
     };
     SystemProcessRunner runner;
     test::FakeMessageBox messages;
     Launcher launcher(settings, runner, messages, dir.path());
     LaunchOptions options;
-    options.UseKivu = "KIVU.EXE";
+    options.UseKivu = useKivu;
 
     for (const Case& c : cases) {
         dir.write(QString::fromUtf8(c.onDisk), "ROM");
@@ -205,6 +231,42 @@ void WineLaunch::checkTheLaunch()
         EXPECT_EQ(runs[i].folder, onDriveZ(emulators)) << cases[i].onDisk;
     }
     EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// The system's wine less its 32-bit loader, as a machine without wine32:i386 has it: the
+// 32-bit program is refused with what to install before wine starts (which would say
+// "wine32 is missing" and end with status 0), and the 64-bit one still runs.
+void WineLaunch::checkAWineWithout32BitSupport()
+{
+    QFile::remove(record());
+    const QString bin = dir.mkdir("wine64only/bin");
+    dir.write("wine64only/bin/wine", "#!/bin/sh\nexec /usr/lib/wine/wine64 \"$@\"\n");
+    QFile::setPermissions(bin + "/wine", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!QFileInfo(QStringLiteral("/usr/lib/wine/wine64")).isExecutable())
+        GTEST_SKIP() << "wine is not Debian's";
+    test::ScopedEnv path("PATH", (bin + ":" + qgetenv("PATH")).toLocal8Bit());
+    test::ScopedEnv wineprefix("WINEPREFIX", g_world->prefix().toLocal8Bit());
+    test::ScopedEnv debug("WINEDEBUG", "-all");
+    test::ScopedEnv windowsRecord("QEL_WIN_RECORD", onDriveZ(record()).toUtf8());
+    const QString game = dir.write("roms/tetris.gb", "ROM");
+    SystemProcessRunner runner;
+    test::FakeMessageBox messages;
+    Launcher launcher(settings, runner, messages, dir.path());
+    LaunchOptions options;
+
+    options.UseKivu = "KIVU32.EXE";
+    launcher.runGame(game, options);
+    EXPECT_TRUE(readRuns(record()).isEmpty());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].title, QString("QEL (Error)"));
+    EXPECT_EQ(messages.shown()[0].style, 16);
+    EXPECT_TRUE(messages.shown()[0].text.contains("is a 32-bit Windows program"));
+    EXPECT_TRUE(messages.shown()[0].text.contains("apt-get install wine32:i386"));
+
+    options.UseKivu = "KIVU.EXE";
+    launcher.runGame(game, options);
+    EXPECT_EQ(readRuns(record()).size(), 1);
+    EXPECT_EQ(messages.shown().size(), 1);
 }
 
 // The real program, started with a game in another case than on disk, in a locale without

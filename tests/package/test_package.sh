@@ -41,6 +41,11 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libzip4; do
   grep -q "$library" <<<"$depends" || fail "the package does not depend on $library: $depends"
 done
+# The emulator's own kinds: wine for a Windows program, DOSBox for a DOS one.
+recommends="$(dpkg-deb -f "$deb" Recommends)"
+for runner in wine dosbox; do
+  grep -qw "$runner" <<<"$recommends" || fail "the package does not recommend $runner: $recommends"
+done
 
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get install -y -qq "$deb" >/dev/null

@@ -2,6 +2,7 @@
 
 #include "support/launchfixture.h"
 #include "support/printers.h"
+#include "support/programheaders.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,8 @@ TEST_F(ProcessRunnerTest, AKnownProgramGetsItsArgumentsAsTheyAre)
     test::installFakeKivu(dir, "MY.EXE");
     const QString game = dir.write("roms/A \"B\" C.gb");
 
-    runner.runProgram({program, {"-crc", "two words", ""}, game, "shown only"});
+    EXPECT_EQ(runner.runProgram({program, {"-crc", "two words", ""}, game, "shown only", QString()}),
+              QString());
 
     const auto got = records();
     ASSERT_EQ(got.size(), 1);
@@ -93,7 +95,8 @@ TEST_F(ProcessRunnerTest, AKnownProgramThatIsNotThereRunsNothing)
 {
     test::installFakeKivu(dir, "my");
     for (const QString& program : {dir.filePath("my games/KIVU.EXE"), dir.filePath("my games"), QString()})
-        runner.runProgram({program, {"-gb"}, dir.filePath("roms/a.gb"), QString()});
+        EXPECT_TRUE(runner.runProgram({program, {"-gb"}, dir.filePath("roms/a.gb"), QString(), QString()})
+                        .endsWith(" not found"));
     EXPECT_TRUE(records().isEmpty());
     EXPECT_FALSE(ProcessRunner::isWaiting());
 }
@@ -138,7 +141,7 @@ TEST_F(ProcessRunnerTest, ABareNameIsLookedUpInTheCurrentFolderThenOnThePath)
 
 TEST_F(ProcessRunnerTest, AWindowsProgramRunsThroughWine)
 {
-    dir.write("win/GAME.EXE", "MZ\x90\x00 not really a program");
+    dir.write("win/GAME.EXE", test::windows64Program());
     test::installFakeKivu(dir, "bin/wine");
     test::ScopedEnv path("PATH", dir.filePath("bin").toLocal8Bit());
 
@@ -152,7 +155,7 @@ TEST_F(ProcessRunnerTest, AWindowsProgramRunsThroughWine)
 
 TEST_F(ProcessRunnerTest, AWindowsProgramGetsItsGameInWindowsForm)
 {
-    const QString program = dir.write("win/KIVU.EXE", "MZ\x90\x00 not really a program");
+    const QString program = dir.write("win/KIVU.EXE", test::windows64Program());
     test::installFakeKivu(dir, "bin/wine");
     test::ScopedEnv path("PATH", dir.filePath("bin").toLocal8Bit());
     const QString prefix = dir.mkdir("prefix/dosdevices");
@@ -160,7 +163,7 @@ TEST_F(ProcessRunnerTest, AWindowsProgramGetsItsGameInWindowsForm)
     test::ScopedEnv winePrefix("WINEPREFIX", dir.filePath("prefix").toLocal8Bit());
     const QString game = dir.write("roms/Größe/Straße.gb");
 
-    runner.runProgram({program, {"-gb"}, game, QString()});
+    EXPECT_EQ(runner.runProgram({program, {"-gb"}, game, QString(), QString()}), QString());
 
     const auto got = records();
     ASSERT_EQ(got.size(), 1);
@@ -218,4 +221,93 @@ TEST_F(ProcessRunnerTest, WaitsForTheChildWhileTheEventLoopKeepsTurning)
     EXPECT_GE(ticks, 2);            // painting and timers go on during the wait
     EXPECT_TRUE(waitingSeen);
     EXPECT_FALSE(ProcessRunner::isWaiting());
+}
+
+TEST_F(ProcessRunnerTest, AFolderArgumentGoesOverWholeAndFirst)
+{
+    const QString lister = test::installFakeKivu(dir, "app/ROMTALLY.EXE");
+    const QString folder = dir.mkdir("My Roms/Game Boy");
+
+    EXPECT_EQ(runner.runProgram({lister, {"-rename"}, QString(), QString(), folder}), QString());
+
+    const auto got = records();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].arguments, QStringList({folder, "-rename"}));
+}
+
+// What this machine cannot run is said before anything starts, and nothing runs.
+TEST_F(ProcessRunnerTest, AProgramWithoutItsRunnerIsRefusedWithWhatToInstall)
+{
+    test::installFakeKivu(dir, "bin/wine"); // a wine that runs only 64-bit programs
+    dir.mkdir("nowine");
+    const QString game = dir.write("roms/tetris.gb");
+    struct Case {
+        const char* what;
+        QByteArray program;
+        const char* path;
+        QStringList says;
+    };
+    const Case cases[] = {
+        {"a 64-bit program, no wine",
+         test::windows64Program(),
+         "nowine",
+         {"is a 64-bit Windows program", "wine", "apt-get install wine"}},
+        {"a 32-bit program, no wine",
+         test::windows32Program(),
+         "nowine",
+         {"is a 32-bit Windows program", "apt-get install wine"}},
+        {"a 32-bit program, a 64-bit wine",
+         test::windows32Program(),
+         "bin",
+         {"is a 32-bit Windows program", "runs only 64-bit", "dpkg --add-architecture i386",
+          "apt-get install wine32:i386"}},
+        {"a 16-bit program, a 64-bit wine",
+         test::windows16Program(),
+         "bin",
+         {"is a 16-bit Windows program", "wine32:i386"}},
+        {"a DOS program, no DOSBox",
+         test::dosProgram(),
+         "bin",
+         {"is a DOS program", "DOSBox", "apt-get install dosbox"}},
+    };
+    for (const Case& c : cases) {
+        test::ScopedEnv path("PATH", dir.filePath(c.path).toLocal8Bit());
+        const QString program = dir.write("emu/KIVU.EXE", c.program);
+        const ProgramCall call{program, {"-gb"}, game, QString(), QString()};
+        const QString problem = runner.cannotRun(call);
+        EXPECT_TRUE(problem.startsWith(program + " ")) << c.what << ": " << problem.toStdString();
+        for (const QString& part : c.says)
+            EXPECT_TRUE(problem.contains(part)) << c.what << ": " << problem.toStdString();
+        EXPECT_EQ(runner.runProgram(call), problem) << c.what;
+    }
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_FALSE(ProcessRunner::isWaiting());
+}
+
+TEST_F(ProcessRunnerTest, ALinuxProgramTheSystemRefusesIsSaid)
+{
+    const QString plain = dir.write("emu/kivu", "not a program");
+    const QString text = dir.write("emu/kivu-text", "neither a program nor a script");
+    QFile::setPermissions(text, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString game = dir.write("roms/tetris.gb");
+
+    const QString notAllowed = runner.runProgram({plain, {}, game, QString(), QString()});
+    EXPECT_TRUE(notAllowed.contains(plain + " could not be started: Permission denied"))
+        << notAllowed.toStdString();
+    EXPECT_TRUE(notAllowed.contains("chmod +x"));
+    const QString noFormat = runner.runProgram({text, {}, game, QString(), QString()});
+    EXPECT_TRUE(noFormat.contains(text + " could not be started: Exec format error"))
+        << noFormat.toStdString();
+    EXPECT_FALSE(ProcessRunner::isWaiting());
+}
+
+TEST_F(ProcessRunnerTest, AGameWhoseNameIsNotUtf8IsNotHandedToAWindowsProgram)
+{
+    const QString program = dir.write("win/KIVU.EXE", test::windows64Program());
+    test::installFakeKivu(dir, "bin/wine");
+    test::ScopedEnv path("PATH", dir.filePath("bin").toLocal8Bit());
+    const QString game = dir.filePath("roms/pok") + QChar(0xDCE9) + "mon.gb";
+
+    const QString problem = runner.cannotRun({program, {}, game, QString(), QString()});
+    EXPECT_TRUE(problem.contains("is not valid UTF-8")) << problem.toStdString();
 }

@@ -1,10 +1,13 @@
 #include "platform/wine.h"
 
 #include "platform/filenames.h"
+#include "support/programheaders.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -76,4 +79,45 @@ TEST(WineEnvironment, GivesTheChildAUtf8CharacterSetOnlyWhereOursIsNot)
     };
     for (const Case& c : cases)
         EXPECT_EQ(wine::childEnvironment(c.ours), c.child) << c.ours.join(' ').constData();
+}
+
+// True when this kernel starts the 32-bit stand-in at all.
+bool kernelRuns32BitPrograms(test::TempFolder& dir)
+{
+    const QString probe = dir.write("probe32", test::linux32Program());
+    QFile::setPermissions(probe, QFile::ReadOwner | QFile::ExeOwner);
+    return QProcess::execute(probe, {}) == 0;
+}
+
+// Whether wine can run 32-bit programs is told by its install, before anything starts; its
+// 32-bit loader must also start on this system.
+TEST(WineSupport, A32BitLoaderThatStartsIsWhatRuns32BitPrograms)
+{
+    test::TempFolder dir;
+    const wine::Support32Bit withLoader =
+        kernelRuns32BitPrograms(dir) ? wine::Support32Bit::Yes : wine::Support32Bit::SystemRefuses;
+    const QByteArray script = "#!/bin/sh\nexec \"$(dirname \"$0\")/../lib/wine/wine64\" \"$@\"\n";
+    const auto executable = [&](const QString& relative, const QByteArray& bytes) {
+        const QString path = dir.write(relative, bytes);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        return path;
+    };
+    const QByteArray elf64 = QByteArray("\x7F"
+                                        "ELF\x02\x01\x01",
+                                        7) +
+                             QByteArray(57, '\0');
+
+    // a wrapper script of an install without the 32-bit loader, and of one with it
+    EXPECT_EQ(wine::support32Bit(executable("only64/bin/wine", script)), wine::Support32Bit::NoLoader);
+    executable("both/lib/wine/wine", test::linux32Program());
+    EXPECT_EQ(wine::support32Bit(executable("both/bin/wine", script)), withLoader);
+    // a 32-bit loader on the search path through a link
+    dir.mkdir("links");
+    QFile::link(dir.filePath("both/lib/wine/wine"), dir.filePath("links/wine"));
+    EXPECT_EQ(wine::support32Bit(dir.filePath("links/wine")), withLoader);
+    // a 64-bit loader: only with the 32-bit Windows side of a WoW64 build
+    EXPECT_EQ(wine::support32Bit(executable("wow/bin/wine", elf64)), wine::Support32Bit::NoLoader);
+    dir.write("wow/lib/wine/i386-windows/ntdll.dll", "MZ");
+    EXPECT_EQ(wine::support32Bit(dir.filePath("wow/bin/wine")), wine::Support32Bit::Yes);
+    EXPECT_EQ(wine::support32Bit(dir.filePath("missing/wine")), wine::Support32Bit::NoLoader);
 }

@@ -4,12 +4,21 @@ namespace qel::test {
 
 void FakeProcessRunner::run(const QString& commandText)
 {
-    record({commandText, QString(), QString(), QStringList()});
+    record({commandText, QString(), QString(), QStringList(), QString()});
 }
 
-void FakeProcessRunner::runProgram(const ProgramCall& call)
+QString FakeProcessRunner::cannotRun(const ProgramCall& call) const
 {
-    record({call.commandText, call.fileArgument, call.program, call.arguments});
+    Q_UNUSED(call);
+    return m_refuseAtStart ? QString() : m_refusal;
+}
+
+QString FakeProcessRunner::runProgram(const ProgramCall& call)
+{
+    if (!m_refusal.isEmpty())
+        return m_refusal;
+    record({call.commandText, call.fileArgument, call.program, call.arguments, call.folderArgument});
+    return QString();
 }
 
 QStringList FakeProcessRunner::commandTexts() const

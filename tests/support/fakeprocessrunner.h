@@ -14,14 +14,24 @@ namespace qel::test {
 class FakeProcessRunner : public ProcessRunner {
 public:
     struct Run {
-        QString commandText;   // the whole text, as the user is shown it
-        QString lastArgument;  // the file argument of a known program, if any
-        QString program;       // a known program's file; empty for a command text
-        QStringList arguments; // a known program's arguments before the file argument
+        QString commandText;    // the whole text, as the user is shown it
+        QString lastArgument;   // the file argument of a known program, if any
+        QString program;        // a known program's file; empty for a command text
+        QStringList arguments;  // a known program's arguments before the file argument
+        QString folderArgument; // a known program's folder argument, if any
     };
 
     void run(const QString& commandText) override;
-    void runProgram(const ProgramCall& call) override;
+    QString cannotRun(const ProgramCall& call) const override;
+    QString runProgram(const ProgramCall& call) override;
+
+    // The next calls are refused with this reason (by cannotRun() or, with `atStart`, by
+    // runProgram(), as a program that fails to start), and nothing is recorded.
+    void refuse(const QString& reason, bool atStart = false)
+    {
+        m_refusal = reason;
+        m_refuseAtStart = atStart;
+    }
 
     void setWhileRunning(std::function<void(const QString& commandText)> hook)
     {
@@ -37,6 +47,8 @@ private:
 
     QList<Run> m_runs;
     std::function<void(const QString&)> m_whileRunning;
+    QString m_refusal;
+    bool m_refuseAtStart = false;
 };
 
 } // namespace qel::test

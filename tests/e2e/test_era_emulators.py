@@ -1,0 +1,79 @@
+"""An emulator of its era, run by the real program under Xvfb: a DOS stand-in assembled with nasm
+runs in real DOSBox, opens the game under a DOS name and writes a save state that ends up beside the
+game; without DOSBox on the search path, the real window says so in a "QEL (Error)" box and nothing
+runs.
+Usage: test_era_emulators.py <QEL> <fake emulator> <DOS stand-in source>"""
+
+import os
+import subprocess
+import sys
+
+from qelsession import Session, require, run_test, wait_for
+
+
+def dos_runs(path):
+    """The DOS stand-in's records: one dict of its "name<TAB>value" lines a run."""
+    try:
+        with open(path, "rb") as f:
+            lines = f.read().decode("latin-1").split("\r\n")
+    except FileNotFoundError:
+        return []
+    runs, run = [], {}
+    for line in lines:
+        name, _, value = line.partition("\t")
+        if name == "end":
+            runs.append(run)
+            run = {}
+        elif name:
+            run[name] = value
+    return runs
+
+
+def error_boxes(session):
+    return session.xdotool("search", "--onlyvisible", "--name", r"^QEL \(Error\)$").split()
+
+
+def main():
+    program, kivu, source = sys.argv[1:4]
+    require("dosbox", "nasm")
+    with Session(program, kivu) as session:
+        session.lay_out()
+        emulator = os.path.join(session.home, "KIVU.EXE")
+        os.remove(emulator)
+        subprocess.run(["nasm", "-f", "bin", "-o", emulator, source], check=True)
+        record = os.path.join(session.home, "RECORD.TXT")
+        game = session.write("Super Mario Land 2.sgb", b"R" * 321, base=session.roms)
+        session.write("Super Mario Land.sgb", b"NEIGHBOUR", base=session.roms)
+        # DOSBox keeps its configuration in the home folder, and has no sound card here.
+        session.env["HOME"] = os.path.join(session.root, "home")
+        session.env["SDL_AUDIODRIVER"] = "dummy"
+
+        session.start([game])
+        assert wait_for(lambda: dos_runs(record), 30), "the DOS program never ran"
+        run = dos_runs(record)[0]
+        assert run.get("tail") == " -gb -video 0 -volume 0 D:\\SUPERMAR.SGB", run
+        assert run.get("folder") == "C:\\", run
+        assert run.get("opened") == "321", "not the right game: %s" % run
+        state = os.path.join(session.roms, "Super Mario Land 2.RTS")
+        assert wait_for(lambda: os.path.exists(state), 10), os.listdir(session.roms)
+        with open(state, "rb") as f:
+            assert f.read() == b"saved by the DOS stand-in\r\n"
+        assert not os.path.exists(os.path.join(session.roms, "Super Mario Land.RTS"))
+        assert not error_boxes(session), "an error was shown"
+        session.process.terminate()
+        assert session.wait_exit() == 0
+
+        # No DOSBox on the search path: said, and nothing runs.
+        os.remove(record)
+        empty = os.path.join(session.root, "no-dosbox")
+        os.mkdir(empty)
+        session.process = subprocess.Popen([session.program, game], env=dict(session.env, PATH=empty))
+        assert wait_for(session.main_window, 30), "the main window never appeared"
+        assert wait_for(lambda: error_boxes(session), 20), "no error box"
+        assert not dos_runs(record), "the DOS program ran"
+        session.process.terminate()
+        session.wait_exit()
+
+
+if __name__ == "__main__":
+    run_test(main)
