@@ -149,7 +149,14 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // Unloading is never refused: the exit work runs and the window goes.
+    // An exit save now would write controls the load has not restored yet, or a list the work
+    // is still changing.
+    if (closeMustWait && closeMustWait()) {
+        event->ignore();
+        emit closeHeld();
+        return;
+    }
+    // Otherwise unloading is never refused: the exit work runs and the window goes.
     emit unloading();
     event->accept();
 }

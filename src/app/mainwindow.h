@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 namespace qel {
 
@@ -63,9 +64,15 @@ public:
     // Centres the window on its screen (done before it is first shown).
     void centreOnScreen();
 
+    // Asked at each request to close: true while the close must wait (the settings are not
+    // restored yet, or long work runs). The request is then refused and closeHeld() emitted.
+    std::function<bool()> closeMustWait;
+
 signals:
     // The window is being closed by any means; the receiver runs the exit work.
     void unloading();
+    // A request to close came while the close must wait; it is the receiver's to carry out later.
+    void closeHeld();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

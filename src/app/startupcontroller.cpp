@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/startuperror.h"
 #include "desktop/traycontroller.h"
+#include "platform/longwork.h"
 #include "platform/messagebox.h"
 #include "reference/abouttab.h"
 #include "reference/productinfo.h"
@@ -17,6 +18,19 @@ StartupController::StartupController(MainWindow& window, MessageBox& messages, T
     connect(m_window.CloseKivu(), &QPushButton::clicked, this, &StartupController::closeFromButton);
     connect(m_window.mnuExit(), &QAction::triggered, this, &StartupController::closeFromButton);
     connect(&m_window, &MainWindow::unloading, this, &StartupController::onUnloading);
+    m_window.closeMustWait = [this] { return m_restoring || LongWork::isRunning(); };
+    connect(&m_window, &MainWindow::closeHeld, this, [this] {
+        m_closeHeld = true;
+        LongWork::whenDone(this, [this] { closeIfHeld(); });
+    });
+}
+
+void StartupController::closeIfHeld()
+{
+    if (!m_closeHeld || m_restoring || LongWork::isRunning())
+        return;
+    m_closeHeld = false;
+    m_window.close();
 }
 
 void StartupController::runStep(const std::function<void()>& step)
@@ -34,6 +48,7 @@ void StartupController::runStep(const std::function<void()>& step)
 void StartupController::load(const QStringList& argumentsAfterProgram)
 {
     AboutTab& about = *m_window.about();
+    m_restoring = true;
     runStep([&] { m_argument = commandArgument(argumentsAfterProgram); });
     runStep([&] { requiredControl(about.AppTitle(), "AppTitle")->setText(product::title()); });
     runStep([&] { requiredControl(about.VerLabel(), "VerLabel")->setText(product::versionText()); });
@@ -41,6 +56,9 @@ void StartupController::load(const QStringList& argumentsAfterProgram)
         if (loadSettings)
             loadSettings();
     });
+    // From here an exit save writes what was restored; a request to end held meanwhile ends now.
+    m_restoring = false;
+    closeIfHeld();
     runStep([&] {
         if (requiredControl(about.InTray(), "InTray")->value() == 0)
             m_window.show();

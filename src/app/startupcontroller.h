@@ -38,7 +38,8 @@ public:
     QString argument() const { return m_argument; }
 
     // Closes the main window the normal way, so the exit work runs. Does nothing once the
-    // window is unloaded.
+    // window is unloaded. Before the settings are restored, or while long work runs, the close
+    // waits for them to end.
     void unload();
     bool isUnloaded() const { return m_unloaded; }
 
@@ -50,6 +51,8 @@ private:
     void runStep(const std::function<void()>& step);
     void closeFromButton();
     void onUnloading();
+    // Carries out a request to close that had to wait, once it may.
+    void closeIfHeld();
 
     MainWindow& m_window;
     MessageBox& m_messages;
@@ -57,6 +60,8 @@ private:
     std::function<void(QString)> m_runGame;
     QString m_argument;
     bool m_unloaded = false;
+    bool m_restoring = false; // the load has begun and the settings are not in the controls yet
+    bool m_closeHeld = false;
 };
 
 } // namespace qel

@@ -1,5 +1,6 @@
 #include "platform/longwork.h"
 
+#include "platform/droppedinput.h"
 #include "platform/processrunner.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,22 @@ namespace qel {
 namespace {
 
 int g_running = 0;
+
+// What waits for the end of the long work running now (a request to close, say).
+struct AfterWork {
+    QPointer<QObject> context;
+    std::function<void()> call;
+};
+QList<AfterWork> g_afterWork;
+
+void postAfterWork()
+{
+    const QList<AfterWork> calls = std::exchange(g_afterWork, {});
+    for (const AfterWork& after : calls) {
+        if (after.context)
+            QMetaObject::invokeMethod(after.context, after.call, Qt::QueuedConnection);
+    }
+}
 
 // Work that ends sooner shows no busy cursor: a cursor flashing at every click would only
 // distract.
@@ -75,8 +92,10 @@ void LongWork::run(const std::function<void()>& work)
         return;
     }
 
-    // Held back like the wait for a child: the tray icon ignores clicks meanwhile.
+    // Held back like the wait for a child: the tray icon ignores clicks meanwhile, and what the
+    // user types or clicks is dropped rather than handed out against a list changed since.
     ChildWait held;
+    DroppedInput dropped;
     BusyCursor busy;
     QTimer busyLater;
     busyLater.setSingleShot(true);
@@ -100,8 +119,11 @@ void LongWork::run(const std::function<void()>& work)
             QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
     });
     while (!done)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-    --g_running;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    // Input that came in with the end of the work is dropped too.
+    QCoreApplication::processEvents();
+    if (--g_running == 0)
+        postAfterWork();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -112,8 +134,28 @@ int LongWork::onMainThread(const std::function<int()>& call)
         return call();
     int answer = 0;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [&call, &answer] { answer = call(); }, Qt::BlockingQueuedConnection);
+        QCoreApplication::instance(),
+        [&call, &answer] {
+            // A question takes the user's input, under the normal pointer.
+            DroppedInput::Question question;
+            const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+            if (cursor)
+                QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+            answer = call();
+            if (cursor)
+                QGuiApplication::restoreOverrideCursor();
+        },
+        Qt::BlockingQueuedConnection);
     return answer;
+}
+
+void LongWork::whenDone(QObject* context, const std::function<void()>& call)
+{
+    if (!isRunning()) {
+        QMetaObject::invokeMethod(context, call, Qt::QueuedConnection);
+        return;
+    }
+    g_afterWork.append({context, call});
 }
 
 bool LongWork::isRunning()

@@ -2,6 +2,7 @@
 
 #include "platform/messagebox.h"
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -12,10 +13,10 @@
 namespace qel {
 
 // Work that can take long (a big folder, archive or list) runs on a worker thread while the
-// main thread keeps the window painting and answering the window manager. User input stays
-// queued until the work has ended, as if the program were blocked, and a busy cursor shows
-// once the work has taken a moment; the tray icon ignores clicks as during the wait for a
-// child. The caller gets
+// main thread keeps the window painting and answering the window manager. What the user types
+// or clicks meanwhile is dropped (droppedinput.h), as if the program were blocked, and a busy
+// cursor shows once the work has taken a moment; the tray icon ignores clicks as during the
+// wait for a child. A question the work asks shows the normal pointer and takes input. The caller gets
 // control back only when the work is done, so the order of steps is that of a plain call.
 //
 // The work must not touch widgets: anything it asks the user goes through onMainThread().
@@ -39,6 +40,10 @@ public:
 
     // True while long work runs.
     static bool isRunning();
+
+    // Runs `call` on the main thread once no long work runs (at once, queued, when none does);
+    // nothing when `context` is gone by then. For what must wait for the work: a request to close.
+    static void whenDone(QObject* context, const std::function<void()>& call);
 };
 
 // A message box whose boxes are shown on the main thread, for work that asks the user

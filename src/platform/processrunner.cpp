@@ -1,6 +1,7 @@
 #include "platform/processrunner.h"
 
 #include "platform/dosbox.h"
+#include "platform/droppedinput.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
 #include "platform/programkind.h"
@@ -324,9 +325,10 @@ QString SystemProcessRunner::runAndWait(const CommandLine& start, bool throughWi
     if (pid <= 0)
         return nativeProblem(start.program, error);
 
-    // The wait keeps the window painting and answering the window manager, but user input
-    // stays queued until the child has ended, as if the program were blocked.
+    // The wait keeps the window painting and answering the window manager, but what the user
+    // types or clicks meanwhile is dropped, as if the program were blocked.
     ChildWait wait;
+    DroppedInput dropped;
     QEventLoop loop;
     bool ended = false;
     const int pidFd = openPidFd(pid);
@@ -336,7 +338,7 @@ QString SystemProcessRunner::runAndWait(const CommandLine& start, bool throughWi
             ended = true;
             loop.quit();
         });
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
         notifier.setEnabled(false);
         ::close(pidFd);
     } else {
@@ -349,14 +351,13 @@ QString SystemProcessRunner::runAndWait(const CommandLine& start, bool throughWi
             }
         });
         poll.start();
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     }
     // The loop also ends when the whole program is quitting; the child then runs on by itself.
     if (!ended)
         return QString();
     reap(pid);
-    // Input held back during the wait is handled now, while the wait still counts, so that
-    // whatever ignores input during a wait (the tray icon) ignores this input too.
+    // Input that came in with the child's end is dropped too.
     QCoreApplication::processEvents();
     return QString();
 }

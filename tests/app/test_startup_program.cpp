@@ -490,3 +490,47 @@ TEST_F(ProgramOnDisplay, StartingWithTheDesktopRunsThisProgramWithTheQelHomeInFo
 }
 
 } // namespace
+
+// True when the process has `file` open.
+bool holdsOpen(qint64 pid, const QString& file)
+{
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == canonical)
+            return true;
+    }
+    return false;
+}
+
+// A request to end that comes while the start-up load still reads a big code list is held
+// until the settings are restored: the exit save then writes them back, not the controls'
+// first values over them, and the start-with-the-desktop entry stays.
+TEST_F(ProgramOnDisplay, ARequestToEndDuringTheStartUpLoadWaitsForIt)
+{
+    {
+        QFile codes(home.filePath("codes.txt"));
+        ASSERT_TRUE(codes.open(QIODevice::WriteOnly));
+        const QByteArray line = "Some Game With A Long Name,0A1-B2C-D3E,Infinite lives for everyone\r\n";
+        QByteArray block;
+        for (int i = 0; i < 10000; ++i)
+            block += line;
+        for (int i = 0; i < 200; ++i)
+            codes.write(block);
+    }
+    config.write("QEL/Kivu.ini", "[Options]\nUseKivu=KIVU.EXE\nVolSlider=9\nCOption1=1\nCheatCode1=ABC-DEF\n"
+                                 "Cheat=1\nGBFormat=Super Gameboy\n");
+    startProgram({});
+    const qint64 pid = program.processId();
+    ASSERT_TRUE(waitFor([&] { return holdsOpen(pid, home.filePath("codes.txt")); }, 30000))
+        << "the code list was never read";
+
+    endBySignal();
+
+    const QMap<QString, QString> saved = optionsSection(iniFile());
+    EXPECT_EQ(saved.value("UseKivu"), "KIVU.EXE");
+    EXPECT_EQ(saved.value("VolSlider"), "9");
+    EXPECT_EQ(saved.value("CheatCode1"), "ABC-DEF");
+    EXPECT_EQ(saved.value("COption1"), "1");
+    EXPECT_EQ(saved.value("GBFormat"), "Super Gameboy");
+}

@@ -179,3 +179,31 @@ TEST(LongWork, OffTheMainThreadTheWorkRunsInPlace)
 }
 
 } // namespace
+
+// The user answers a question from the work under the normal pointer, not the busy one.
+TEST(LongWork, AQuestionShowsTheNormalPointer)
+{
+    struct CursorRecordingBox : test::FakeMessageBox {
+        int show(const QString& text, int style, const QString& title) override
+        {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            shapes << (cursor ? cursor->shape() : Qt::ArrowCursor);
+            return FakeMessageBox::show(text, style, title);
+        }
+        QList<Qt::CursorShape> shapes;
+    } box;
+    MainThreadMessageBox messages(box);
+    std::atomic<bool> busy{false};
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { busy = busy || busyCursorShown(); });
+    timer.start(5);
+
+    LongWork::run([&] {
+        workWaitsFor([&] { return busy.load(); });
+        messages.show("Overwrite A.gb?", MessageStyle::YesNoCancel);
+    });
+
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(box.shapes, QList<Qt::CursorShape>({Qt::ArrowCursor}));
+    EXPECT_FALSE(busyCursorShown());
+}
