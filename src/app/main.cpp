@@ -32,7 +32,8 @@ int main(int argc, char** argv)
     qel::SystemProcessRunner processes;
     qel::QtDesktopServices desktop;
     qel::QtFolderPicker folders;
-    qel::LoadedPrintService printing(qel::printingModuleFiles(QCoreApplication::applicationDirPath()));
+    qel::LoadedPrintService printing(
+        qel::printingModuleFile(QCoreApplication::applicationDirPath(), qel::runsFromInstallFolder()));
     qel::SettingsStore settings(qel::SettingsStore::defaultFilePath());
     qel::QtTrayIcon tray;
     qel::RegistryStartEntry startEntry;

@@ -40,6 +40,11 @@ bool isInstalledCopy(const QString& programFolder, const QString& installFolder)
            QDir::cleanPath(programFolder) == QDir::cleanPath(installFolder);
 }
 
+bool runsFromInstallFolder()
+{
+    return isInstalledCopy(realFolder(QCoreApplication::applicationDirPath()), realFolder(installFolder()));
+}
+
 QString installFolder()
 {
     return QStringLiteral(QEL_INSTALL_BINDIR);

@@ -37,6 +37,9 @@ ApplicationFolder chooseApplicationFolder(const FolderSources& sources);
 // by place, not by write permission: root can write to /usr/bin.
 bool isInstalledCopy(const QString& programFolder, const QString& installFolder);
 
+// Whether this program runs from the folder the build installs it to (links resolved).
+bool runsFromInstallFolder();
+
 // The folder the build installs the program file to, such as /usr/bin.
 QString installFolder();
 

@@ -34,20 +34,22 @@ public:
 // A module that cannot be loaded fails the request with the reason.
 class LoadedPrintService : public PrintService {
 public:
-    // The module's files, tried in turn.
-    explicit LoadedPrintService(QStringList moduleFiles);
+    // The module's file: the one place it is loaded from.
+    explicit LoadedPrintService(QString moduleFile);
     ~LoadedPrintService() override;
 
     PrintResult print(QWidget* owner, const QTextDocument& whole, const QTextDocument* selection) override;
 
 private:
-    QStringList m_moduleFiles;
+    QString m_moduleFile;
     std::unique_ptr<PrintService> m_loaded;
     QString m_loadError;
 };
 
-// Where the module lies for the program in `programFolder`: where it is installed beside the
-// program, then beside the program itself, as in the build tree.
-QStringList printingModuleFiles(const QString& programFolder);
+// Where the module lies for the program in `programFolder`: in the install's library folder when
+// the program runs from its install folder (`installed`), beside the program otherwise, as in
+// the build tree or an unpacked copy. Only there: the library folder next to a copy unpacked
+// anywhere else may be one that every user can write.
+QString printingModuleFile(const QString& programFolder, bool installed);
 
 } // namespace qel

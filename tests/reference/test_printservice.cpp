@@ -227,8 +227,7 @@ TEST(LoadedPrinting, PrintsThroughTheModuleLoadedOnFirstUse)
     const QString pdf = folder.filePath("manual.pdf");
     QTextDocument whole;
     whole.setPlainText(longManual());
-    LoadedPrintService service(
-        {folder.filePath("libqel-missing.so"), QStringLiteral(QEL_PRINTING_MODULE_FILE)});
+    LoadedPrintService service(QStringLiteral(QEL_PRINTING_MODULE_FILE));
     bool answered = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
@@ -248,20 +247,40 @@ TEST(LoadedPrinting, PrintsThroughTheModuleLoadedOnFirstUse)
     EXPECT_TRUE(test::pdfText(pdf).contains(QStringLiteral("Omega the end")));
 }
 
-TEST(LoadedPrinting, AModuleThatCannotBeLoadedFailsTheRequestWithTheReason)
+TEST(LoadedPrinting, AModuleThatCannotBeLoadedFailsTheRequestNamingItsFile)
 {
     test::TempFolder folder;
     const QString missing = folder.filePath("libqelprinting.so");
-    folder.write("libqel-not-a-library.so", "text");
-    LoadedPrintService service({missing, folder.filePath("libqel-not-a-library.so")});
+    const QString broken = folder.write("libqel-not-a-library.so", "text");
     QTextDocument whole;
     whole.setPlainText(longManual());
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const PrintResult result = service.print(nullptr, whole, nullptr);
-        EXPECT_EQ(result.status, PrintResult::Status::Failed);
-        EXPECT_TRUE(result.error.contains(missing)) << qPrintable(result.error);
-        EXPECT_TRUE(result.error.contains("libqel-not-a-library.so")) << qPrintable(result.error);
+    struct Case {
+        QString file;
+        QString says;
+    };
+    for (const Case& c :
+         {Case{missing, "printing is not available: its module " + missing + " is not there"},
+          Case{broken, "printing is not available: its module " + broken + " could not be loaded ("}}) {
+        LoadedPrintService service(c.file);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const PrintResult result = service.print(nullptr, whole, nullptr);
+            EXPECT_EQ(result.status, PrintResult::Status::Failed);
+            EXPECT_TRUE(result.error.startsWith(c.says)) << qPrintable(result.error);
+            // no other file, made up by the loader's name variations, is quoted
+            EXPECT_EQ(result.error.count(".so"), 1) << qPrintable(result.error);
+        }
     }
+}
+
+// Only an installed program loads from the install's library folder; a copy anywhere else loads
+// the module beside itself, never from a library folder next to it that others may write.
+TEST(LoadedPrinting, TheModuleComesFromTheInstallOnlyForTheInstalledProgram)
+{
+    const QString name = QFileInfo(QStringLiteral(QEL_PRINTING_MODULE_FILE)).fileName();
+    const QString installed = printingModuleFile("/usr/bin", true);
+    EXPECT_TRUE(installed.startsWith("/usr/bin/../")) << qPrintable(installed);
+    EXPECT_TRUE(installed.endsWith("/qel/" + name)) << qPrintable(installed);
+    EXPECT_EQ(printingModuleFile("/srv/shared/bin", false), "/srv/shared/bin/" + name);
 }
 
 } // namespace
