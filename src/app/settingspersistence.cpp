@@ -13,6 +13,7 @@
 #include "platform/appfolder.h"
 #include "platform/filesystem.h"
 #include "platform/longwork.h"
+#include "platform/messagebox.h"
 #include "platform/startentry.h"
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
@@ -194,7 +195,13 @@ QList<SettingsProblem> SettingsPersistence::LoadSettings()
 
 void SettingsPersistence::SaveSettings()
 {
-    m_services.startEntry->update(m_window.about()->StartWin()->value() == 1, m_services.startCommand);
+    // A failed update is said once: the box then shows what is true, and that is what is saved.
+    const bool startWithDesktop = m_window.about()->StartWin()->value() == 1;
+    const QString problem = m_services.startEntry->update(startWithDesktop, m_services.startCommand);
+    if (!problem.isEmpty()) {
+        m_services.messages->show(problem, MessageStyle::Critical, QStringLiteral("QEL (Error)"));
+        m_window.about()->StartWin()->setValue(startWithDesktop ? 0 : 1);
+    }
 
     for (const ControlBinding& b : m_bindings.all()) {
         QString value = b.shown();

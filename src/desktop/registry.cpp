@@ -1,15 +1,19 @@
 #include "desktop/registry.h"
 
 #include "platform/appfolder.h"
-#include "platform/filesystem.h"
+#include "platform/filenames.h"
+#include "platform/replacementfile.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qel {
 
@@ -60,6 +64,51 @@ QString entryName(const QString& valueName)
     return valueName + QLatin1String(".desktop");
 }
 
+bool isLink(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(fs::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Makes the folder and those above it; 0 or the errno of the step that failed.
+int makeFolders(const QString& folder)
+{
+    const QByteArray path = fs::encodeName(folder);
+    for (qsizetype slash = 0;;) {
+        slash = path.indexOf('/', slash + 1);
+        const QByteArray part = slash < 0 ? path : path.left(slash);
+        if (!part.isEmpty() && ::mkdir(part.constData(), 0755) != 0 && errno != EEXIST)
+            return errno;
+        if (slash < 0)
+            break;
+    }
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+QStringList entryNames(const QString& folder)
+{
+    QStringList names;
+    DIR* dir = ::opendir(fs::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names << fs::decodeName(entry->d_name, qsizetype(std::strlen(entry->d_name)));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// "The entry that starts QEL with the desktop could not be written in <folder>: <reason>."
+QString failure(const char* what, const QString& folder, int error)
+{
+    return QStringLiteral("The entry that starts QEL with the desktop could not be %1 %2: %3.")
+        .arg(QLatin1String(what), folder, QString::fromLocal8Bit(std::strerror(error)));
+}
+
 } // namespace
 
 QStringList startCommand(const QString& programFile, const QString& qelHome)
@@ -105,30 +154,74 @@ QString desktopExecValue(const QString& program)
     return escapeString(argument);
 }
 
+QString startedProgram(const QStringList& command)
+{
+    if (command.isEmpty())
+        return QString();
+    if (command.first() != QLatin1String("env"))
+        return command.first();
+    // env [--chdir=FOLDER] QEL_HOME=... PROGRAM
+    const QString program = command.last();
+    for (const QString& word : command) {
+        if (word.startsWith(QLatin1String("--chdir=")) && program.startsWith(QLatin1String("./")))
+            return joinPath(word.mid(8), program.mid(2));
+    }
+    return program;
+}
+
 QByteArray autostartEntry(const QString& name, const QStringList& command)
 {
     QString entry;
     entry += QLatin1String("[Desktop Entry]\n");
     entry += QLatin1String("Type=Application\n");
     entry += QLatin1String("Name=") + escapeString(name) + QLatin1Char('\n');
+    entry += QLatin1String("Comment=Start QEL, the Game Boy emulator front end, with the desktop\n");
+    entry += QLatin1String("Icon=qel\n");
+    const QString program = startedProgram(command);
+    if (program.startsWith(QLatin1Char('/')))
+        entry += QLatin1String("TryExec=") + escapeString(program) + QLatin1Char('\n');
     entry += QLatin1String("Exec=") + desktopExecValue(command) + QLatin1Char('\n');
     return entry.toUtf8();
 }
 
-Registry::Registry() : m_autostartFolder(systemAutostartFolder()) {}
-
-Registry::Registry(const QString& autostartFolder) : m_autostartFolder(autostartFolder) {}
-
-QString Registry::systemAutostartFolder()
+QByteArray hidingEntry(const QString& name)
 {
-    const QStringList dirs =
-        qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    for (const QString& dir : dirs) {
+    QString entry;
+    entry += QLatin1String("[Desktop Entry]\n");
+    entry += QLatin1String("Type=Application\n");
+    entry += QLatin1String("Name=") + escapeString(name) + QLatin1Char('\n');
+    entry += QLatin1String("Hidden=true\n");
+    return entry.toUtf8();
+}
+
+Registry::Registry() : m_autostartFolder(userAutostartFolder()), m_systemFolders(systemAutostartFolders()) {}
+
+Registry::Registry(const QString& autostartFolder, const QStringList& systemAutostartFolders)
+    : m_autostartFolder(autostartFolder), m_systemFolders(systemAutostartFolders)
+{
+}
+
+QString Registry::userAutostartFolder()
+{
+    // The base directory rules of XDG: an empty or relative value is ignored.
+    QString base = fs::decodeName(qgetenv("XDG_CONFIG_HOME"));
+    if (!base.startsWith(QLatin1Char('/')))
+        base = joinPath(fs::decodeName(qgetenv("HOME")), QStringLiteral(".config"));
+    return joinPath(QDir::cleanPath(base), QStringLiteral("autostart"));
+}
+
+QStringList Registry::systemAutostartFolders()
+{
+    QStringList folders;
+    for (const QString& dir :
+         qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         // Relative entries are invalid and ignored.
         if (dir.startsWith(QLatin1Char('/')))
-            return joinPath(QDir::cleanPath(dir), QStringLiteral("autostart"));
+            folders << joinPath(QDir::cleanPath(dir), QStringLiteral("autostart"));
     }
-    return QStringLiteral("/etc/xdg/autostart");
+    if (folders.isEmpty())
+        folders << QStringLiteral("/etc/xdg/autostart");
+    return folders;
 }
 
 QString Registry::keyFolder(quint32 root, const QString& keyPath) const
@@ -150,80 +243,107 @@ QString Registry::keyFolder(quint32 root, const QString& keyPath) const
     return folder;
 }
 
-void Registry::SetRegistryString(quint32 root, const QString& keyPath, const QString& valueName,
-                                 const QString& valueText) const
+QString Registry::SetRegistryString(quint32 root, const QString& keyPath, const QString& valueName,
+                                    const QString& valueText) const
 {
-    SetRegistryString(root, keyPath, valueName, QStringList{valueText});
+    return SetRegistryString(root, keyPath, valueName, QStringList{valueText});
 }
 
-void Registry::SetRegistryString(quint32 root, const QString& keyPath, const QString& valueName,
-                                 const QStringList& command) const
-{
-    const QString folder = keyFolder(root, keyPath);
-    if (folder.isEmpty() || !isUsableName(valueName))
-        return;
-    // Like creating a key, a missing folder is made.
-    QString realFolder = fs::resolve(folder);
-    if (realFolder.isEmpty()) {
-        if (!QDir().mkpath(folder))
-            return;
-        realFolder = folder;
-    }
-    // Written aside and renamed into place: a session that starts meanwhile
-    // sees the old entry or the new one, never half of one.
-    QSaveFile file(fs::resolveForWrite(joinPath(realFolder, entryName(valueName))));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(autostartEntry(valueName, command));
-    // Every user's session reads the entry.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
-    file.commit();
-}
-
-void Registry::DeleteRegistryValue(quint32 root, const QString& keyPath, const QString& valueName) const
+QString Registry::SetRegistryString(quint32 root, const QString& keyPath, const QString& valueName,
+                                    const QStringList& command) const
 {
     const QString folder = keyFolder(root, keyPath);
     if (folder.isEmpty() || !isUsableName(valueName))
-        return;
-    const QFileInfo entry = fs::firstMatch(joinPath(folder, entryName(valueName)));
-    if (entry.exists())
-        QFile::remove(entry.filePath());
+        return QString();
+    return writeEntry(folder, valueName, autostartEntry(valueName, command));
 }
 
-void Registry::DeleteRegistryKey(quint32 root, const QString& keyPath) const
+QString Registry::writeEntry(const QString& folder, const QString& valueName, const QByteArray& entry) const
+{
+    // Like creating a key, a missing folder is made; a key folder that is a link is not a key.
+    if (folder != m_autostartFolder && isLink(folder))
+        return failure("written in", folder, ELOOP);
+    if (const int error = makeFolders(folder))
+        return failure("written in", folder, error);
+    // Written aside and renamed into place, over a link at the name rather than through it: a
+    // session that starts meanwhile sees the old entry or the new one, never half of one.
+    ReplacementFile file(joinPath(folder, entryName(valueName)), ReplacementFile::Links::Replace);
+    const bool written = file.open() && ::fchmod(file.handle(), 0644) == 0 && file.write(entry) &&
+                         file.sync() && file.commit();
+    return written ? QString() : failure("written in", folder, file.error() ? file.error() : errno);
+}
+
+QString Registry::DeleteRegistryValue(quint32 root, const QString& keyPath, const QString& valueName) const
+{
+    const QString folder = keyFolder(root, keyPath);
+    if (folder.isEmpty() || !isUsableName(valueName))
+        return QString();
+    if (folder != m_autostartFolder && isLink(folder))
+        return QString();
+    // The exact name only; a link there goes, not what it names.
+    const QByteArray entry = fs::encodeName(joinPath(folder, entryName(valueName)));
+    if (::unlink(entry.constData()) != 0 && errno != ENOENT && errno != ENOTDIR)
+        return failure("removed from", folder, errno);
+    return QString();
+}
+
+QString Registry::DeleteRegistryKey(quint32 root, const QString& keyPath) const
 {
     const QString folder = keyFolder(root, keyPath);
     if (folder.isEmpty() || folder == m_autostartFolder)
-        return;
-    const QString realFolder = fs::resolve(folder);
-    if (realFolder.isEmpty() || !QFileInfo(realFolder).isDir())
-        return;
-    QDir dir(realFolder);
-    if (!dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty())
-        return;
-    for (const QString& name : fs::matchingFiles(realFolder, QStringLiteral("*.desktop")))
-        dir.remove(name);
+        return QString();
+    // Only a real folder is a key: a link to a folder elsewhere is never entered.
+    struct stat st {};
+    if (::lstat(fs::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return QString();
+    const QStringList names = entryNames(folder);
+    for (const QString& name : names) {
+        struct stat inner {};
+        if (::lstat(fs::encodeName(joinPath(folder, name)).constData(), &inner) == 0 &&
+            S_ISDIR(inner.st_mode))
+            return QString(); // a key of its own keeps the key
+    }
+    for (const QString& name : names) {
+        if (!name.endsWith(QLatin1String(".desktop")))
+            continue;
+        if (::unlink(fs::encodeName(joinPath(folder, name)).constData()) != 0 && errno != ENOENT)
+            return failure("removed from", folder, errno);
+    }
     // Anything but entries left inside keeps the folder, as a failed delete.
-    QDir().rmdir(realFolder);
+    ::rmdir(fs::encodeName(folder).constData());
+    return QString();
 }
 
-void RegistryStartEntry::update(bool startWithDesktop, const QStringList& command)
+QString RegistryStartEntry::update(bool startWithDesktop, const QStringList& command)
 {
-    Registry().UpdateRunEntry(startWithDesktop, command);
+    return Registry().UpdateRunEntry(startWithDesktop, command);
 }
 
-void Registry::UpdateRunEntry(bool startWithDesktop, const QStringList& command) const
+bool Registry::systemEntryExists(const QString& valueName) const
+{
+    for (const QString& folder : m_systemFolders) {
+        struct stat st {};
+        if (::stat(fs::encodeName(joinPath(folder, entryName(valueName))).constData(), &st) == 0 &&
+            S_ISREG(st.st_mode))
+            return true;
+    }
+    return false;
+}
+
+QString Registry::UpdateRunEntry(bool startWithDesktop, const QStringList& command) const
 {
     const QString runKey = QLatin1String(RunKeyPath);
     const QString name = QLatin1String(RunValueName);
-    if (startWithDesktop) {
-        if (!command.isEmpty())
-            SetRegistryString(RegistryRoot::LocalMachine, runKey, name, command);
-    } else {
-        DeleteRegistryValue(RegistryRoot::LocalMachine, runKey, name);
+    if (startWithDesktop)
+        return command.isEmpty() ? QString()
+                                 : SetRegistryString(RegistryRoot::LocalMachine, runKey, name, command);
+    // A system-wide entry stays as it is; the user's own entry of that name hides it.
+    if (systemEntryExists(name))
+        return writeEntry(m_autostartFolder, name, hidingEntry(name));
+    QString problem = DeleteRegistryValue(RegistryRoot::LocalMachine, runKey, name);
+    const QString keyProblem =
         DeleteRegistryKey(RegistryRoot::LocalMachine, runKey + QLatin1Char('\\') + name);
-    }
+    return problem.isEmpty() ? keyProblem : problem;
 }
 
 } // namespace qel

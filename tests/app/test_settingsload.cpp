@@ -669,6 +669,32 @@ TEST_F(SettingsLoad, UntickedStartWinRemovesTheEntry)
     EXPECT_TRUE(fx.messages.shown().isEmpty());
 }
 
+// An entry that cannot be written is said once: the box then shows what is true and is saved so,
+// and the next save does not try again.
+TEST_F(SettingsLoad, AnEntryThatCannotBeWrittenIsSaidOnceAndTheBoxShowsTheTruth)
+{
+    startAndLoad();
+    const QString reason =
+        "The entry that starts QEL with the desktop could not be written in /home/ann/.config/autostart: "
+        "Permission denied.";
+    fx.startEntry.failure = reason;
+    window().about()->StartWin()->setValue(1);
+
+    persistence().SaveSettings();
+    ASSERT_EQ(fx.messages.shown().size(), 1);
+    EXPECT_EQ(fx.messages.shown()[0].text, reason);
+    EXPECT_EQ(fx.messages.shown()[0].style, 16);
+    EXPECT_EQ(fx.messages.shown()[0].title, "QEL (Error)");
+    EXPECT_EQ(window().about()->StartWin()->value(), 0);
+    EXPECT_EQ(option("StartWin"), "0");
+
+    // Unticked now, the next save removes an entry that is not there, which is no failure.
+    fx.startEntry.failure.clear();
+    persistence().SaveSettings();
+    EXPECT_FALSE(fx.startEntry.updates().last().startWithDesktop);
+    EXPECT_EQ(fx.messages.shown().size(), 1);
+}
+
 TEST_F(SettingsLoad, WithSavingOffClosingTouchesNeitherTheEntryNorTheStore)
 {
     store("VidBox", "360x144");

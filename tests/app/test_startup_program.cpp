@@ -146,7 +146,7 @@ protected:
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("QEL_HOME", home.path());
         env.insert("XDG_CONFIG_HOME", config.path());
-        env.insert("XDG_CONFIG_DIRS", config.filePath("system")); // the autostart entry lands here
+        env.insert("XDG_CONFIG_DIRS", config.filePath("system")); // no system-wide entry but the test's
         env.insert("QEL_SPLASH_MS", "200");
         env.insert("QEL_FAKE_KIVU_RECORD", record());
         env.remove("DBUS_SESSION_BUS_ADDRESS"); // no desktop's tray but the one a test starts
@@ -482,7 +482,7 @@ TEST_F(ProgramOnDisplay, StartingWithTheDesktopRunsThisProgramWithTheQelHomeInFo
     endBySignal();
 
     const QString program = QFileInfo(QStringLiteral(QEL_PROGRAM_PATH)).canonicalFilePath();
-    const QByteArray entry = config.read("system/autostart/QEL.desktop");
+    const QByteArray entry = config.read("autostart/QEL.desktop");
     EXPECT_TRUE(entry.contains(
         "\nExec=" + qel::desktopExecValue(qel::startCommand(program, folder.canonicalFilePath())).toUtf8() +
         "\n"))

@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <unistd.h>
+
 using namespace qel;
 using qel::test::ScopedEnv;
 using qel::test::TempFolder;
@@ -116,50 +118,59 @@ TEST(Registry, WithoutACommandNoEntryIsWritten)
 {
     TempFolder tmp;
     const QString autostart = tmp.filePath("autostart");
-    Registry(autostart).UpdateRunEntry(true, {});
+    EXPECT_EQ(Registry(autostart, {}).UpdateRunEntry(true, {}), QString());
     EXPECT_FALSE(QFileInfo::exists(autostart));
 }
 
 TEST(Registry, TheRunValueBecomesAnAutostartEntryRunningQelInTheAppFolder)
 {
     TempFolder tmp;
-    const QString autostart = tmp.filePath("xdg/autostart");
-    const Registry registry(autostart);
-    registry.UpdateRunEntry(true, {"/opt/Q E L/QEL"});
+    const QString autostart = tmp.filePath("config/autostart");
+    const Registry registry(autostart, {});
+    EXPECT_EQ(registry.UpdateRunEntry(true, {"/opt/Q E L/QEL"}), QString());
 
     const QString entry = autostart + "/QEL.desktop";
     EXPECT_EQ(entryLines(entry),
-              QStringList({"[Desktop Entry]", "Type=Application", "Name=QEL", "Exec=\"/opt/Q E L/QEL\""}));
-    // Read by every user's session, and written without leftovers beside it.
+              QStringList({"[Desktop Entry]", "Type=Application", "Name=QEL",
+                           "Comment=Start QEL, the Game Boy emulator front end, with the desktop", "Icon=qel",
+                           "TryExec=/opt/Q E L/QEL", "Exec=\"/opt/Q E L/QEL\""}));
     EXPECT_EQ(QFileInfo(entry).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::WriteGroup),
               QFile::ReadOther);
     EXPECT_EQ(QDir(autostart).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({"QEL.desktop"}));
 
-    // A later save replaces the entry.
-    registry.UpdateRunEntry(true, {"/usr/local/qel/QEL"});
-    EXPECT_EQ(entryLines(entry).value(3), "Exec=/usr/local/qel/QEL");
+    // A later save replaces the entry; TryExec names the program the command starts.
+    registry.UpdateRunEntry(true, startCommand("/usr/local/qel/QEL", "/home/ann/Games"));
+    EXPECT_TRUE(entryLines(entry).contains("TryExec=/usr/local/qel/QEL"));
+    EXPECT_TRUE(entryLines(entry).contains("Exec=env QEL_HOME=/home/ann/Games /usr/local/qel/QEL"));
+    registry.UpdateRunEntry(true, startCommand("/opt/a=b/QEL", "/home/ann/Games"));
+    EXPECT_TRUE(entryLines(entry).contains("TryExec=/opt/a=b/QEL"));
 }
 
-TEST(Registry, AnEntryThatIsALinkStaysALinkAndItsTargetIsRewritten)
+// A link at the entry's name is replaced, never written through: the file it named elsewhere
+// keeps its text and its mode.
+TEST(Registry, ALinkAtTheEntrysNameIsReplacedNotWrittenThrough)
 {
     TempFolder tmp;
     const QString autostart = tmp.mkdir("autostart");
-    const QString kept = tmp.write("dotfiles/QEL.desktop", "[Desktop Entry]\nExec=/old/QEL\n");
+    const QString elsewhere = tmp.write("private/notes", "mine\n");
+    QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner);
     const QString entry = autostart + "/QEL.desktop";
-    ASSERT_TRUE(QFile::link(kept, entry));
-    const Registry registry(autostart);
+    ASSERT_TRUE(QFile::link(elsewhere, entry));
 
-    registry.UpdateRunEntry(true, {"/opt/qel/QEL"});
+    EXPECT_EQ(Registry(autostart, {}).UpdateRunEntry(true, {"/opt/qel/QEL"}), QString());
 
-    EXPECT_EQ(QFileInfo(entry).symLinkTarget(), kept);
-    EXPECT_TRUE(entryLines(kept).contains("Exec=/opt/qel/QEL")) << entryLines(kept).join('|').toStdString();
-    EXPECT_EQ(
-        QDir(tmp.filePath("dotfiles")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-        QStringList({"QEL.desktop"}));
-    EXPECT_EQ(
-        QDir(autostart).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
-        QStringList({"QEL.desktop"}));
+    EXPECT_FALSE(QFileInfo(entry).isSymLink());
+    EXPECT_TRUE(entryLines(entry).contains("Exec=/opt/qel/QEL"));
+    EXPECT_EQ(tmp.read("private/notes"), "mine\n");
+    EXPECT_EQ(QFileInfo(elsewhere).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+
+    // Unticked, the link is what goes, not the file it names.
+    ASSERT_TRUE(QFile::remove(entry));
+    ASSERT_TRUE(QFile::link(elsewhere, entry));
+    EXPECT_EQ(Registry(autostart, {}).UpdateRunEntry(false, {"/opt/qel/QEL"}), QString());
+    EXPECT_FALSE(QFileInfo(entry).isSymLink() || QFileInfo::exists(entry));
+    EXPECT_EQ(tmp.read("private/notes"), "mine\n");
 }
 
 TEST(Registry, ClearingStartWithDesktopRemovesTheEntryAndASubkeyOfItsName)
@@ -168,33 +179,53 @@ TEST(Registry, ClearingStartWithDesktopRemovesTheEntryAndASubkeyOfItsName)
     const QString autostart = tmp.mkdir("autostart");
     tmp.write("autostart/other.desktop", "[Desktop Entry]\n");
     tmp.write("autostart/QEL/old.desktop", "[Desktop Entry]\n");
-    const Registry registry(autostart);
+    const Registry registry(autostart, {});
 
     registry.UpdateRunEntry(true, {"/opt/qel/QEL"});
     ASSERT_TRUE(QFileInfo::exists(autostart + "/QEL.desktop"));
-    registry.UpdateRunEntry(false, {"/opt/qel/QEL"});
+    EXPECT_EQ(registry.UpdateRunEntry(false, {"/opt/qel/QEL"}), QString());
 
     EXPECT_EQ(QDir(autostart).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({"other.desktop"}));
 
     // Repeating it with nothing left to delete changes nothing.
-    registry.UpdateRunEntry(false, {"/opt/qel/QEL"});
+    EXPECT_EQ(registry.UpdateRunEntry(false, {"/opt/qel/QEL"}), QString());
     EXPECT_EQ(QDir(autostart).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({"other.desktop"}));
 }
 
-TEST(Registry, ValueAndKeyNamesIgnoreCase)
+// Only the exact name is QEL's: another program's qel.desktop stays, and a key folder that is a
+// link to a folder elsewhere is never entered.
+TEST(Registry, OnlyTheExactNamesInTheFolderItselfAreTouched)
 {
     TempFolder tmp;
     const QString autostart = tmp.mkdir("autostart");
-    tmp.write("autostart/qel.desktop", "[Desktop Entry]\n");
-    const Registry registry(autostart);
+    tmp.write("autostart/qel.desktop", "[Desktop Entry]\nName=another qel\n");
+    tmp.write("elsewhere/a.desktop", "[Desktop Entry]\n");
+    tmp.write("elsewhere/b.desktop", "[Desktop Entry]\n");
+    ASSERT_TRUE(QFile::link(tmp.filePath("elsewhere"), autostart + "/QEL"));
+    const Registry registry(autostart, {});
+
+    EXPECT_EQ(registry.UpdateRunEntry(false, {"/opt/qel/QEL"}), QString());
+
+    EXPECT_EQ(tmp.read("autostart/qel.desktop"), "[Desktop Entry]\nName=another qel\n");
+    EXPECT_EQ(QDir(tmp.filePath("elsewhere")).entryList(QDir::Files),
+              QStringList({"a.desktop", "b.desktop"}));
+    EXPECT_TRUE(QFileInfo(autostart + "/QEL").isSymLink());
+    // A value written into a linked key folder is refused, not written through it.
+    EXPECT_FALSE(registry.SetRegistryString(LocalMachine, RunKey + "\\QEL", "x", "/opt/qel/QEL").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("elsewhere/x.desktop")));
+}
+
+TEST(Registry, KeyPathsIgnoreCase)
+{
+    TempFolder tmp;
+    const QString autostart = tmp.mkdir("autostart");
+    const Registry registry(autostart, {});
 
     registry.SetRegistryString(LocalMachine, RunKey.toUpper(), "QEL", "/opt/qel/QEL");
-    EXPECT_EQ(QDir(autostart).entryList(QDir::Files), QStringList({"qel.desktop"}));
-    EXPECT_EQ(entryLines(autostart + "/qel.desktop").value(3), "Exec=/opt/qel/QEL");
-
-    registry.DeleteRegistryValue(LocalMachine, RunKey.toLower(), "Qel");
+    EXPECT_EQ(QDir(autostart).entryList(QDir::Files), QStringList({"QEL.desktop"}));
+    registry.DeleteRegistryValue(LocalMachine, RunKey.toLower(), "QEL");
     EXPECT_TRUE(QDir(autostart).entryList(QDir::Files).isEmpty());
 }
 
@@ -203,11 +234,11 @@ TEST(Registry, ASubkeyHoldingKeysOfItsOwnIsNotDeleted)
     TempFolder tmp;
     const QString autostart = tmp.mkdir("autostart");
     tmp.write("autostart/QEL/Inner/x.desktop", "[Desktop Entry]\n");
-    const Registry registry(autostart);
+    const Registry registry(autostart, {});
 
     registry.DeleteRegistryKey(LocalMachine, RunKey + "\\QEL");
     EXPECT_TRUE(QFileInfo::exists(autostart + "/QEL/Inner/x.desktop"));
-    // The Run key is the shared folder: it is never removed.
+    // The Run key is the user's autostart folder: it is never removed.
     registry.DeleteRegistryKey(LocalMachine, RunKey + "\\QEL\\Inner");
     registry.DeleteRegistryKey(LocalMachine, RunKey);
     EXPECT_TRUE(QFileInfo(autostart).isDir());
@@ -219,7 +250,7 @@ TEST(Registry, NamesOutsideTheRunKeyOrTheFolderTouchNothing)
     TempFolder tmp;
     const QString autostart = tmp.mkdir("a/autostart");
     tmp.write("a/victim.desktop", "keep\n");
-    const Registry registry(autostart);
+    const Registry registry(autostart, {});
 
     registry.SetRegistryString(LocalMachine, "Software\\Other", "QEL", "/x");
     registry.SetRegistryString(0x80000001u, RunKey, "QEL", "/x");
@@ -233,66 +264,103 @@ TEST(Registry, NamesOutsideTheRunKeyOrTheFolderTouchNothing)
     EXPECT_EQ(tmp.read("a/victim.desktop"), "keep\n");
 }
 
-TEST(Registry, FailuresAreSilentAndLeaveThingsAsTheyWere)
+// A failure names the folder and the reason, and leaves things as they were.
+TEST(Registry, FailuresAreSaidAndLeaveThingsAsTheyWere)
 {
     TempFolder tmp;
     // The autostart "folder" is a file, so no entry can be made in it.
     const QString blocked = tmp.write("autostart", "not a folder");
-    const Registry registry(blocked);
-    registry.UpdateRunEntry(true, {"/opt/qel/QEL"});
-    registry.UpdateRunEntry(false, {"/opt/qel/QEL"});
+    const Registry registry(blocked, {});
+    EXPECT_EQ(registry.UpdateRunEntry(true, {"/opt/qel/QEL"}),
+              "The entry that starts QEL with the desktop could not be written in " + blocked +
+                  ": Not a directory.");
     EXPECT_EQ(tmp.read("autostart"), "not a folder");
 
+    // A folder without the right to change it (as a user meets one that root made).
+    const QString locked = tmp.mkdir("locked/autostart");
+    tmp.write("locked/autostart/QEL.desktop", "[Desktop Entry]\n");
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    const QString problem = Registry(locked, {}).UpdateRunEntry(false, {"/opt/qel/QEL"});
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(problem, "The entry that starts QEL with the desktop could not be removed from " + locked +
+                               ": Permission denied.");
+        EXPECT_TRUE(QFileInfo::exists(locked + "/QEL.desktop"));
+    }
+
     // No folder at all is created by a deletion.
-    const Registry missing(tmp.filePath("none/autostart"));
-    missing.UpdateRunEntry(false, {"/opt/qel/QEL"});
+    const Registry missing(tmp.filePath("none/autostart"), {});
+    EXPECT_EQ(missing.UpdateRunEntry(false, {"/opt/qel/QEL"}), QString());
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("none")));
 }
 
-TEST(Registry, TheAutostartFolderComesFromXdgConfigDirs)
+// An entry for every user, written by an earlier version into a system-wide folder, is left as it
+// is: unticking hides it for this user, ticking replaces the hiding entry with a real one.
+TEST(Registry, UntickingOverASystemWideEntryHidesItForThisUser)
 {
-    const struct {
-        QByteArray value;
-        QString folder;
-    } cases[] = {
-        {"/srv/xdg:/etc/xdg", "/srv/xdg/autostart"},
-        {"/srv/xdg/", "/srv/xdg/autostart"},
-        {"relative:/srv/xdg", "/srv/xdg/autostart"},
-        {"::/srv/xdg", "/srv/xdg/autostart"},
-        {"", "/etc/xdg/autostart"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.value.toStdString());
-        ScopedEnv env("XDG_CONFIG_DIRS", c.value);
-        EXPECT_EQ(Registry::systemAutostartFolder(), c.folder);
-        EXPECT_EQ(Registry().autostartFolder(), c.folder);
-    }
-    {
-        const bool had = qEnvironmentVariableIsSet("XDG_CONFIG_DIRS");
-        const QByteArray old = qgetenv("XDG_CONFIG_DIRS");
-        qunsetenv("XDG_CONFIG_DIRS");
-        EXPECT_EQ(Registry::systemAutostartFolder(), "/etc/xdg/autostart");
-        if (had)
-            qputenv("XDG_CONFIG_DIRS", old);
-    }
-
     TempFolder tmp;
-    ScopedEnv env("XDG_CONFIG_DIRS", tmp.filePath("etc-xdg").toUtf8() + ":/etc/xdg");
-    Registry().UpdateRunEntry(true, {"/opt/qel/QEL"});
-    EXPECT_TRUE(QFileInfo::exists(tmp.filePath("etc-xdg/autostart/QEL.desktop")));
+    const QString system = tmp.mkdir("etc/xdg/autostart");
+    const QByteArray systemEntry = "[Desktop Entry]\nType=Application\nName=QEL\nExec=/usr/bin/QEL\n";
+    tmp.write("etc/xdg/autostart/QEL.desktop", systemEntry);
+    const QString autostart = tmp.filePath("home/.config/autostart");
+    const Registry registry(autostart, {tmp.filePath("usr/etc/autostart"), system});
+
+    EXPECT_EQ(registry.UpdateRunEntry(false, {"/usr/bin/qel"}), QString());
+    EXPECT_EQ(entryLines(autostart + "/QEL.desktop"),
+              QStringList({"[Desktop Entry]", "Type=Application", "Name=QEL", "Hidden=true"}));
+    EXPECT_EQ(tmp.read("etc/xdg/autostart/QEL.desktop"), systemEntry);
+
+    EXPECT_EQ(registry.UpdateRunEntry(true, {"/usr/bin/qel"}), QString());
+    EXPECT_TRUE(entryLines(autostart + "/QEL.desktop").contains("Exec=/usr/bin/qel"));
+    EXPECT_FALSE(entryLines(autostart + "/QEL.desktop").contains("Hidden=true"));
+    EXPECT_EQ(tmp.read("etc/xdg/autostart/QEL.desktop"), systemEntry);
 }
 
-// The program's start entry goes to the autostart folder of the environment at
-// the time of each update, and leaves it again when cleared.
+TEST(Registry, TheUserFolderComesFromXdgConfigHomeAndTheSystemOnesFromXdgConfigDirs)
+{
+    const struct {
+        QByteArray configHome;
+        QString folder;
+    } homes[] = {
+        {"/srv/ann/config", "/srv/ann/config/autostart"},   {"/srv/ann/config/", "/srv/ann/config/autostart"},
+        {"relative/config", "/home/ann/.config/autostart"}, {"", "/home/ann/.config/autostart"},
+        {QByteArray(), "/home/ann/.config/autostart"},
+    };
+    ScopedEnv home("HOME", "/home/ann");
+    for (const auto& c : homes) {
+        SCOPED_TRACE(c.configHome.toStdString());
+        ScopedEnv env("XDG_CONFIG_HOME", c.configHome);
+        EXPECT_EQ(Registry::userAutostartFolder(), c.folder);
+        EXPECT_EQ(Registry().autostartFolder(), c.folder);
+    }
+    const struct {
+        QByteArray value;
+        QStringList folders;
+    } dirs[] = {
+        {"/srv/xdg:/etc/xdg", {"/srv/xdg/autostart", "/etc/xdg/autostart"}},
+        {"relative:/srv/xdg/", {"/srv/xdg/autostart"}},
+        {"", {"/etc/xdg/autostart"}},
+        {QByteArray(), {"/etc/xdg/autostart"}},
+    };
+    for (const auto& c : dirs) {
+        SCOPED_TRACE(c.value.toStdString());
+        ScopedEnv env("XDG_CONFIG_DIRS", c.value);
+        EXPECT_EQ(Registry::systemAutostartFolders(), c.folders);
+    }
+}
+
+// The program's start entry goes to the user's autostart folder of the environment at the time
+// of each update, and leaves it again when cleared; nothing goes to the system-wide folders.
 TEST(Registry, TheStartEntryFollowsTheEnvironmentOfEachUpdate)
 {
     TempFolder tmp;
+    ScopedEnv dirs("XDG_CONFIG_DIRS", tmp.filePath("system").toUtf8());
     RegistryStartEntry entry;
     {
-        ScopedEnv env("XDG_CONFIG_DIRS", tmp.filePath("first").toUtf8());
-        entry.update(true, {"/opt/qel/QEL"});
+        ScopedEnv env("XDG_CONFIG_HOME", tmp.filePath("first").toUtf8());
+        EXPECT_EQ(entry.update(true, {"/opt/qel/QEL"}), QString());
     }
-    ScopedEnv env("XDG_CONFIG_DIRS", tmp.filePath("second").toUtf8());
+    ScopedEnv env("XDG_CONFIG_HOME", tmp.filePath("second").toUtf8());
     entry.update(true, {"/opt/qel/QEL"});
     EXPECT_TRUE(QFileInfo::exists(tmp.filePath("first/autostart/QEL.desktop")));
     EXPECT_TRUE(tmp.read("second/autostart/QEL.desktop").contains("Exec=/opt/qel/QEL"));
@@ -300,6 +368,7 @@ TEST(Registry, TheStartEntryFollowsTheEnvironmentOfEachUpdate)
     entry.update(false, {"/opt/qel/QEL"});
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("second/autostart/QEL.desktop")));
     EXPECT_TRUE(QFileInfo::exists(tmp.filePath("first/autostart/QEL.desktop")));
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("system")));
 }
 
 TEST(Registry, EntriesPassDesktopFileValidate)
@@ -312,7 +381,7 @@ TEST(Registry, EntriesPassDesktopFileValidate)
             SCOPED_TRACE(folder.toStdString() + (carryHome ? " with QEL_HOME" : ""));
             TempFolder tmp;
             const QString path = tmp.filePath(folder);
-            Registry(tmp.filePath("autostart"))
+            Registry(tmp.filePath("autostart"), {})
                 .UpdateRunEntry(true, startCommand(path + "/QEL", carryHome ? path : QString()));
             QProcess run;
             run.setProcessChannelMode(QProcess::MergedChannels);
@@ -349,7 +418,7 @@ TEST(Registry, ADesktopLauncherRunsTheProgramTheEntryNamesWithItsData)
             program.close();
             program.setPermissions(program.permissions() | QFile::ExeOwner);
 
-            Registry(tmp.filePath("autostart")).UpdateRunEntry(true, startCommand(folder + "/QEL", home));
+            Registry(tmp.filePath("autostart"), {}).UpdateRunEntry(true, startCommand(folder + "/QEL", home));
             QProcess launch;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("QEL_TEST_MARKER", tmp.filePath("started"));

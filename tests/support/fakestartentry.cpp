@@ -2,9 +2,14 @@
 
 namespace qel::test {
 
-void FakeStartEntry::update(bool startWithDesktop, const QStringList& command)
+QString FakeStartEntry::update(bool startWithDesktop, const QStringList& command)
 {
     m_updates.append({startWithDesktop, command});
+    if (!failure.isEmpty()) {
+        if (onUpdate)
+            onUpdate();
+        return failure;
+    }
     // As the real entry: a tick without a command writes nothing.
     if (!startWithDesktop) {
         m_present = false;
@@ -15,6 +20,7 @@ void FakeStartEntry::update(bool startWithDesktop, const QStringList& command)
     }
     if (onUpdate)
         onUpdate();
+    return QString();
 }
 
 } // namespace qel::test

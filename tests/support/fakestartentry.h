@@ -17,7 +17,10 @@ public:
         QStringList command;
     };
 
-    void update(bool startWithDesktop, const QStringList& command) override;
+    QString update(bool startWithDesktop, const QStringList& command) override;
+
+    // The next updates fail with this reason and change nothing.
+    QString failure;
 
     const QList<Update>& updates() const { return m_updates; }
     bool present() const { return m_present; }
