@@ -82,9 +82,15 @@ QString windowsProblem(const ProgramCall& call, ProgramKind kind)
                 .arg(call.program, bitsOf(kind));
     }
     for (const QString& path : {call.folderArgument, call.fileArgument}) {
-        if (!path.isNull() && fs::holdsRawBytes(path))
+        if (path.isNull())
+            continue;
+        if (fs::holdsRawBytes(path))
             return path + QStringLiteral(" cannot be handed to a Windows program: its name is not valid "
                                          "UTF-8. Rename the file to start it.");
+        if (const QChar c = wine::characterWindowsCannotName(path); !c.isNull())
+            return path + QStringLiteral(" cannot be handed to a Windows program: its name holds %1, which "
+                                         "Windows names cannot hold. Rename the file to start it.")
+                              .arg(c.unicode() < 0x20 ? QStringLiteral("a control character") : QString(c));
     }
     return QString();
 }

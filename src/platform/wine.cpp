@@ -139,6 +139,30 @@ bool startsAtAll(const QByteArray& program)
     return true;
 }
 
+// The path as the kernel finds it: absolute, with links and ".." resolved on the disk, since
+// Windows rules would take "link/.." away as text. The part of a path that does not exist is
+// kept as written, less its "." steps.
+QString physicalPath(const QString& path)
+{
+    const QString absolute =
+        path.startsWith(QLatin1Char('/')) ? path : currentFolder() + QLatin1Char('/') + path;
+    QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype depth = parts.size(); depth > 0; --depth) {
+        const QByteArray real =
+            realPath(fs::encodeName(QLatin1Char('/') + parts.first(depth).join(QLatin1Char('/'))));
+        if (real.isEmpty())
+            continue;
+        QStringList rest = parts.sliced(depth);
+        rest.removeAll(QStringLiteral("."));
+        const QString found = fs::decodeName(real);
+        return rest.isEmpty() ? found
+                              : (found == QLatin1String("/") ? QString() : found) + QLatin1Char('/') +
+                                    rest.join(QLatin1Char('/'));
+    }
+    parts.removeAll(QStringLiteral("."));
+    return QLatin1Char('/') + parts.join(QLatin1Char('/'));
+}
+
 } // namespace
 
 QString program()
@@ -178,17 +202,25 @@ QString prefixFolder()
 
 QString windowsPath(const QString& path, const QString& prefix)
 {
-    const QString absolute =
-        path.startsWith(QLatin1Char('/')) ? path : currentFolder() + QLatin1Char('/') + path;
-    QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    parts.removeAll(QStringLiteral("."));
+    const QStringList parts = physicalPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const QList<Drive> drives = drivesOf(prefix);
     for (qsizetype depth = parts.size(); depth >= 0; --depth) {
         const QString folder = QLatin1Char('/') + parts.first(depth).join(QLatin1Char('/'));
         if (const char letter = driveFor(folder, drives))
-            return QLatin1Char(letter) + QStringLiteral(":\\") + parts.sliced(depth).join(QLatin1Char('\\'));
+            return QStringLiteral("\\\\?\\") + QLatin1Char(letter) + QStringLiteral(":\\") +
+                   parts.sliced(depth).join(QLatin1Char('\\'));
     }
     return QStringLiteral("\\\\?\\unix\\") + parts.join(QLatin1Char('\\'));
+}
+
+QChar characterWindowsCannotName(const QString& path)
+{
+    static const QString forbidden = QStringLiteral("\\\"*:<>?|");
+    for (const QChar c : path) {
+        if (c.unicode() < 0x20 || forbidden.contains(c))
+            return c;
+    }
+    return QChar();
 }
 
 QByteArrayList childEnvironment(const QByteArrayList& environment)

@@ -27,11 +27,17 @@ Support32Bit support32Bit(const QString& wine);
 // The wine prefix in force: $WINEPREFIX, or ~/.wine.
 QString prefixFolder();
 
-// `path` as a Windows program under wine sees it, as `winepath -w` prints it: the drive
-// whose folder (in the prefix's dosdevices) holds the path most closely, then the rest with
-// backslashes ("Z:\home\ann\roms\tetris.gb" by default), or "\\?\unix\..." where no drive
-// maps it. A relative path is taken from the current folder.
+// `path` as a Windows program under wine is handed it: found physically first (links and ".."
+// resolved on the disk), then the drive whose folder (in the prefix's dosdevices) holds it most
+// closely and the rest with backslashes, in the \\?\ form that Windows takes as it stands
+// ("\\?\Z:\home\ann\roms\tetris.gb" by default), or "\\?\unix\..." where no drive maps it.
+// The plain form would be rewritten by Windows rules: a folder "dot." would lose its dot,
+// "nul.gb" would be a device. A relative path is taken from the current folder.
 QString windowsPath(const QString& path, const QString& prefix);
+
+// The first character of `path` that a Windows name cannot hold (a backslash, which Windows
+// takes for a separator, or one of "*:<>?| and the control characters), or a null QChar.
+QChar characterWindowsCannotName(const QString& path);
 
 // The environment for a wine child: ours, with a UTF-8 character set where ours has another,
 // since wine decodes its arguments and file names in the locale's character set.

@@ -29,6 +29,7 @@ struct WindowsRun {
     QStringList arguments;
     QString folder;
     bool opened = false;
+    qint64 size = -1;
 };
 
 QList<WindowsRun> readRuns(const QString& file)
@@ -50,6 +51,8 @@ QList<WindowsRun> readRuns(const QString& file)
             run.folder = value;
         else if (name == "opened")
             run.opened = value == "1";
+        else if (name == "size")
+            run.size = value.toLongLong();
         else if (name == "end")
             runs << std::exchange(run, WindowsRun());
     }
@@ -60,6 +63,12 @@ QList<WindowsRun> readRuns(const QString& file)
 QString onDriveZ(const QString& path)
 {
     return "Z:" + QString(path).replace('/', '\\');
+}
+
+// The game as the program is handed it: found on the disk, in the form Windows takes as it stands.
+QString handedOver(const QString& path)
+{
+    return "\\\\?\\" + onDriveZ(QFileInfo(path).canonicalFilePath());
 }
 
 // A private wine prefix and the Windows program, made once for all the tests: creating a
@@ -207,30 +216,49 @@ void WineLaunch::checkTheLaunch(const QString& useKivu)
         {"my roms/Super Mario Land 2.sgb", "my roms/Super Mario Land 2.sgb"},
         {"my roms/Zelda [!] (E).gbc", "my roms/Zelda [!] (E).gbc"},
         {"my roms/a.b.c.gb", "MY ROMS/A.B.C.GB"},
+        // names Windows rules would rewrite: beside each, the file the rewritten name would open
+        {"roms/dot./game.gb", "roms/dot./game.gb"},
+        {"roms/nul.gb", "roms/nul.gb"},
+        {"roms/con.gb", "roms/con.gb"},
+        {"elsewhere/dd.gb", "roms/link/../dd.gb"},
     };
+    dir.write("roms/dot/game.gb", "DECOY");
+    dir.write("roms/dd.gb", "DECOY");
+    dir.mkdir("elsewhere/inner");
+    QFile::remove(dir.filePath("roms/link"));
+    QFile::link(dir.filePath("elsewhere/inner"), dir.filePath("roms/link"));
     SystemProcessRunner runner;
     test::FakeMessageBox messages;
     Launcher launcher(settings, runner, messages, dir.path());
     LaunchOptions options;
     options.UseKivu = useKivu;
 
-    for (const Case& c : cases) {
-        dir.write(QString::fromUtf8(c.onDisk), "ROM");
-        launcher.runGame(dir.filePath(QString::fromUtf8(c.asked)), options);
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        dir.write(QString::fromUtf8(cases[i].onDisk), QByteArray(int(100 + i), 'R'));
+        launcher.runGame(dir.filePath(QString::fromUtf8(cases[i].asked)), options);
     }
 
     const QList<WindowsRun> runs = readRuns(record());
     ASSERT_EQ(runs.size(), qsizetype(std::size(cases)));
     for (qsizetype i = 0; i < runs.size(); ++i) {
-        const QString game = onDriveZ(dir.filePath(QString::fromUtf8(cases[i].onDisk)));
+        const QString game = handedOver(dir.filePath(QString::fromUtf8(cases[i].onDisk)));
         EXPECT_EQ(runs[i].arguments, QStringList({"-gb", "-video", "0", "-volume", "0", game}))
             << cases[i].onDisk;
         EXPECT_TRUE(runs[i].opened) << cases[i].onDisk;
+        EXPECT_EQ(runs[i].size, 100 + i) << "the right file: " << cases[i].onDisk;
         EXPECT_TRUE(runs[i].commandLine.endsWith(game) || runs[i].commandLine.endsWith("\"" + game + "\""))
             << runs[i].commandLine.toStdString();
         EXPECT_EQ(runs[i].folder, onDriveZ(emulators)) << cases[i].onDisk;
     }
     EXPECT_TRUE(messages.shown().isEmpty());
+
+    // Names no Windows name can hold are refused with a message, and nothing runs.
+    for (const char* name : {"roms/a\"b.gb", "roms/back\\slash.gb"})
+        launcher.runGame(dir.write(QString::fromUtf8(name), "ROM"), options);
+    EXPECT_EQ(readRuns(record()).size(), runs.size());
+    ASSERT_EQ(messages.shown().size(), 2);
+    for (const auto& shown : messages.shown())
+        EXPECT_TRUE(shown.text.contains("which Windows names cannot hold")) << shown.text.toStdString();
 }
 
 // The system's wine less its 32-bit loader, as a machine without wine32:i386 has it: the
@@ -306,7 +334,7 @@ void WineLaunch::checkTheRealProgram()
 
     const QList<WindowsRun> runs = readRuns(record());
     ASSERT_EQ(runs.size(), 1) << "the emulator never ran";
-    EXPECT_EQ(runs[0].arguments.value(runs[0].arguments.size() - 1), onDriveZ(game));
+    EXPECT_EQ(runs[0].arguments.value(runs[0].arguments.size() - 1), handedOver(game));
     EXPECT_TRUE(runs[0].opened);
     EXPECT_EQ(runs[0].folder, onDriveZ(emulators));
 }

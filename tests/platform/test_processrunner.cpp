@@ -168,7 +168,8 @@ TEST_F(ProcessRunnerTest, AWindowsProgramGetsItsGameInWindowsForm)
     const auto got = records();
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got[0].program, dir.filePath("bin/wine"));
-    EXPECT_EQ(got[0].arguments, QStringList({program, "-gb", "Z:" + QString(game).replace('/', '\\')}));
+    EXPECT_EQ(got[0].arguments,
+              QStringList({program, "-gb", "\\\\?\\Z:" + QString(test::canonical(game)).replace('/', '\\')}));
 }
 
 TEST_F(ProcessRunnerTest, AProgramThatCannotStartIsPassedOverQuietly)
@@ -310,4 +311,8 @@ TEST_F(ProcessRunnerTest, AGameWhoseNameIsNotUtf8IsNotHandedToAWindowsProgram)
 
     const QString problem = runner.cannotRun({program, {}, game, QString(), QString()});
     EXPECT_TRUE(problem.contains("is not valid UTF-8")) << problem.toStdString();
+    const QString slash = dir.filePath("roms/back\\slash.gb");
+    EXPECT_EQ(runner.cannotRun({program, {}, slash, QString(), QString()}),
+              slash + " cannot be handed to a Windows program: its name holds \\, which Windows names cannot "
+                      "hold. Rename the file to start it.");
 }

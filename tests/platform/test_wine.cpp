@@ -30,6 +30,11 @@ private:
     test::TempFolder m_dir;
 };
 
+QString real(const QString& path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
 } // namespace
 
 TEST(WinePath, NamesThePathByTheDriveThatHoldsItMostClosely)
@@ -42,14 +47,45 @@ TEST(WinePath, NamesThePathByTheDriveThatHoldsItMostClosely)
 
     // the default: everything under Z:
     EXPECT_EQ(wine::windowsPath(roms + "/Tetris.gb", prefix.path()),
-              "Z:" + QString(roms).replace('/', '\\') + "\\Tetris.gb");
+              "\\\\?\\Z:" + QString(real(roms)).replace('/', '\\') + "\\Tetris.gb");
     // a drive mapping a folder further down wins, and a missing file is named all the same
     prefix.map('r', roms);
-    EXPECT_EQ(wine::windowsPath(roms + "/Tetris.gb", prefix.path()), "R:\\Tetris.gb");
-    EXPECT_EQ(wine::windowsPath(roms + "/sub/none.gb", prefix.path()), "R:\\sub\\none.gb");
+    EXPECT_EQ(wine::windowsPath(roms + "/Tetris.gb", prefix.path()), "\\\\?\\R:\\Tetris.gb");
+    EXPECT_EQ(wine::windowsPath(roms + "/sub/none.gb", prefix.path()), "\\\\?\\R:\\sub\\none.gb");
     EXPECT_EQ(wine::windowsPath(roms + "//./Größe/Straße.gb", prefix.path()),
-              QString::fromUtf8("R:\\Größe\\Straße.gb"));
-    EXPECT_EQ(wine::windowsPath(roms, prefix.path()), "R:\\");
+              QString::fromUtf8("\\\\?\\R:\\Größe\\Straße.gb"));
+    EXPECT_EQ(wine::windowsPath(roms, prefix.path()), "\\\\?\\R:\\");
+}
+
+// Handed over as the kernel finds it and in the form Windows takes as it stands: no rule of
+// Windows paths (trailing dots, device names, ".." taken away as text) picks another file.
+TEST(WinePath, IsFoundOnTheDiskAndHandedOverAsItStands)
+{
+    WinePrefix prefix;
+    prefix.map('z', "/");
+    test::TempFolder& files = prefix.files();
+    const QString roms = real(files.mkdir("roms"));
+    files.write("roms/dot./game.gb");
+    files.write("roms/nul.gb");
+    files.write("elsewhere/dd.gb");
+    files.mkdir("elsewhere/inner");
+    QFile::link(real(files.filePath("elsewhere/inner")), roms + "/link");
+    const QString z = "\\\\?\\Z:" + QString(roms).replace('/', '\\');
+    const QString elsewhere = "\\\\?\\Z:" + QString(real(files.filePath("elsewhere"))).replace('/', '\\');
+
+    EXPECT_EQ(wine::windowsPath(roms + "/dot./game.gb", prefix.path()), z + "\\dot.\\game.gb");
+    EXPECT_EQ(wine::windowsPath(roms + "/nul.gb", prefix.path()), z + "\\nul.gb");
+    // the link's "..": its target's parent, as the kernel goes
+    EXPECT_EQ(wine::windowsPath(roms + "/link/../dd.gb", prefix.path()), elsewhere + "\\dd.gb");
+}
+
+TEST(WinePath, NamesWindowsCannotHoldAreFound)
+{
+    for (const char* name : {"roms/back\\slash.gb", "roms/a\"b.gb", "roms/what?.gb", "roms/a:b.gb",
+                             "roms/a|b.gb", "roms/a<b>.gb", "roms/star*.gb", "roms/tab\there.gb"})
+        EXPECT_FALSE(wine::characterWindowsCannotName(QString::fromUtf8(name)).isNull()) << name;
+    for (const char* name : {"/home/ann/My Roms/Zelda [!] (E).gbc", "/roms/dot./game.gb", "/roms/nul.gb"})
+        EXPECT_TRUE(wine::characterWindowsCannotName(QString::fromUtf8(name)).isNull()) << name;
 }
 
 TEST(WinePath, WithoutADriveForThePathUsesTheUnixForm)

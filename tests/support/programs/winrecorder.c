@@ -6,6 +6,7 @@
  *   argument     each argument after the program, as CommandLineToArgvW splits them
  *   folder       the current folder (GetCurrentDirectoryW)
  *   opened       1 when CreateFileW opens the last argument for reading, else 0
+ *   size         the size of that file, when it opened
  *   end          (empty) the record is complete
  *
  * Like the emulator it ends with status 3 when it cannot open its game. */
@@ -57,15 +58,22 @@ int wmain(void)
     put(out, L"folder", folder);
 
     int opened = 0;
+    wchar_t size[32] = L"";
     if (count > 1) {
         HANDLE game = CreateFileW(words[count - 1], GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, NULL);
         if (game != INVALID_HANDLE_VALUE) {
             opened = 1;
+            LARGE_INTEGER bytes;
+            if (!GetFileSizeEx(game, &bytes))
+                bytes.QuadPart = -1;
             CloseHandle(game);
+            wsprintfW(size, L"%d", (int)bytes.QuadPart);
         }
     }
     put(out, L"opened", opened ? L"1" : L"0");
+    if (opened)
+        put(out, L"size", size);
     put(out, L"end", L"");
     CloseHandle(out);
     return opened ? 0 : 3;
