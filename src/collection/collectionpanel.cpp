@@ -76,7 +76,8 @@ void CollectionPanel::Edit()
         m_messages.show(m_games.notFoundMessage(), MessageStyle::Critical, ErrorTitle);
         return;
     }
-    m_desktop.openFile(path);
+    if (!m_desktop.openFile(path))
+        m_messages.show(handOffFailure(QUrl::fromLocalFile(path)), MessageStyle::Critical, ErrorTitle);
 }
 
 void CollectionPanel::Refresh()

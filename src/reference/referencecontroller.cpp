@@ -100,12 +100,18 @@ void ReferenceController::showBoxArt()
 
 void ReferenceController::sendEmail()
 {
-    m_services.desktop->openUrl(product::supportMailLink());
+    handOff(product::supportMailLink());
 }
 
 void ReferenceController::openHomePage()
 {
-    m_services.desktop->openUrl(product::homePageLink());
+    handOff(product::homePageLink());
+}
+
+void ReferenceController::handOff(const QUrl& url)
+{
+    if (!m_services.desktop->openUrl(url))
+        reportError(handOffFailure(url));
 }
 
 void ReferenceController::reportError(const QString& text)

@@ -26,6 +26,8 @@ private:
     void openHomePage();
 
     void reportError(const QString& text);
+    // Opens the link with the desktop's program for it, or says that none is set.
+    void handOff(const QUrl& url);
 
     ManualsTab& m_manuals;
     BoxArtTab& m_boxArt;

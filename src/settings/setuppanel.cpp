@@ -170,8 +170,12 @@ void SetupPanel::openScreenshot()
     const QString name = m_tab.File2()->fileName();
     if (name.isEmpty())
         return;
-    // Handed to the desktop's viewer without waiting; its outcome is not ours to report.
-    m_services.desktop->openFile(joinPath(m_tab.File2()->path(), name));
+    // Handed to the desktop's viewer without waiting; a viewer's own trouble is its to report,
+    // but no viewer at all is said here.
+    const QString path = joinPath(m_tab.File2()->path(), name);
+    if (!m_services.desktop->openFile(path))
+        m_services.messages->show(handOffFailure(QUrl::fromLocalFile(path)), MessageStyle::Critical,
+                                  QStringLiteral("QEL (Error)"));
 }
 
 void SetupPanel::showKeyHelp()
