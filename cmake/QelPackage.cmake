@@ -2,9 +2,12 @@
 # (`cpack -G DEB`, run by scripts/package.sh).
 
 set(QEL_APPSTREAM_ID "org.example.qel" CACHE STRING "AppStream component id")
-set(QEL_LICENSE "LicenseRef-proprietary" CACHE STRING "Licence of QEL (an SPDX expression)")
-set(QEL_LICENSE_TEXT "No licence has been granted: all rights are reserved by the copyright holders."
-    CACHE STRING "Licence text of the package's copyright file")
+# The package's maintainer: Debian asks for a mail address, and the project has none that takes
+# mail, so it is a no-reply one.
+set(QEL_PACKAGE_MAINTAINER "The QEL developers <qel-developers@users.noreply.github.com>"
+    CACHE STRING "Maintainer of the Debian package (name <address>)")
+# QEL's licence (LICENSE), as an SPDX name for the AppStream metadata.
+set(QEL_LICENSE MIT)
 
 install(FILES ${PROJECT_SOURCE_DIR}/resources/QEL.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/qel-128.png
@@ -16,13 +19,20 @@ configure_file(${PROJECT_SOURCE_DIR}/resources/qel.metainfo.xml.in
 install(FILES ${PROJECT_BINARY_DIR}/resources/${QEL_APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+# The copyright file in Debian's machine-readable form, with the licence's text from LICENSE: its
+# lines after the copyright line, indented by one blank, an empty line written as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE _license)
+string(REGEX REPLACE "^.*\nCopyright [^\n]*\n\n" "" _license "${_license}")
+string(STRIP "${_license}" _license)
+string(REPLACE "\n\n" "\n.\n" _license "${_license}")
+string(REPLACE "\n" "\n " QEL_LICENSE_TEXT " ${_license}")
 configure_file(${PROJECT_SOURCE_DIR}/resources/copyright.in ${PROJECT_BINARY_DIR}/resources/copyright @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/resources/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qel)
 
 set(CPACK_PACKAGE_NAME qel)
 set(CPACK_PACKAGE_VERSION "${QEL_BUILD_VERSION}")
-set(CPACK_PACKAGE_VENDOR "${QEL_MAKER_COMPANY}")
-set(CPACK_PACKAGE_CONTACT "${QEL_MAKER_NAME} <${QEL_SUPPORT_EMAIL}>")
+set(CPACK_PACKAGE_VENDOR "${QEL_MAKER_NAME}")
+set(CPACK_PACKAGE_CONTACT "${QEL_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "front end for the Kivu Game Boy emulator")
 # One paragraph, lines of at most 80 characters as Debian wants them.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
@@ -37,6 +47,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Left out while the project has no home page.
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QEL_HOME_PAGE}")
 # The libraries the program links (Qt) become the package's dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
