@@ -27,7 +27,47 @@ string(STRIP "${_license}" _license)
 string(REPLACE "\n\n" "\n.\n" _license "${_license}")
 string(REPLACE "\n" "\n " QEL_LICENSE_TEXT " ${_license}")
 configure_file(${PROJECT_SOURCE_DIR}/resources/copyright.in ${PROJECT_BINARY_DIR}/resources/copyright @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/resources/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qel)
+set(QEL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/qel)
+install(FILES ${PROJECT_BINARY_DIR}/resources/copyright ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${QEL_DOC_DIR})
+
+# Compressed as Debian wants its manual pages and changelogs: at the highest level, without the
+# file's name and time, so that the same text gives the same bytes.
+find_program(QEL_GZIP gzip REQUIRED)
+function(qel_gzip source target)
+  get_filename_component(_folder "${target}" DIRECTORY)
+  file(MAKE_DIRECTORY "${_folder}")
+  execute_process(COMMAND "${QEL_GZIP}" -9 -n -c INPUT_FILE "${source}" OUTPUT_FILE "${target}"
+                  COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/resources/qel.1 ${PROJECT_SOURCE_DIR}/resources/changelog
+             ${PROJECT_SOURCE_DIR}/LICENSE)
+
+# The manual page, also under the program's other name.
+qel_gzip(${PROJECT_SOURCE_DIR}/resources/qel.1 ${PROJECT_BINARY_DIR}/resources/man/qel.1.gz)
+file(CREATE_LINK qel.1.gz ${PROJECT_BINARY_DIR}/resources/man/QEL.1.gz SYMBOLIC)
+install(FILES ${PROJECT_BINARY_DIR}/resources/man/qel.1.gz ${PROJECT_BINARY_DIR}/resources/man/QEL.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The changelog: the release history (resources/changelog) under an entry for this build's version.
+# That version has no Debian revision, since the package is made from its own sources: Debian's
+# tools take it for a native package, whose changelog is changelog.gz.
+if(QEL_BUILD_VERSION MATCHES "\\+git[0-9]+\\.([0-9a-f]+)$")
+  set(_built_from "commit ${CMAKE_MATCH_1}")
+else()
+  set(_built_from "sources without their\n    git history")
+endif()
+file(READ ${PROJECT_SOURCE_DIR}/resources/changelog _history)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/resources/changelog CONTENT
+"qel (@QEL_BUILD_VERSION@) UNRELEASED; urgency=medium
+
+  * Release @PROJECT_VERSION@ and the changes after it, built from @_built_from@.
+
+ -- @QEL_PACKAGE_MAINTAINER@  @QEL_BUILD_DATE_RFC2822@
+
+@_history@" @ONLY)
+qel_gzip(${PROJECT_BINARY_DIR}/resources/changelog ${PROJECT_BINARY_DIR}/resources/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/resources/changelog.gz DESTINATION ${QEL_DOC_DIR})
 
 set(CPACK_PACKAGE_NAME qel)
 set(CPACK_PACKAGE_VERSION "${QEL_BUILD_VERSION}")
@@ -46,7 +86,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Where Debian keeps emulators and what goes with them.
+set(CPACK_DEBIAN_PACKAGE_SECTION otherosfs)
 # Left out while the project has no home page.
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QEL_HOME_PAGE}")
 # The libraries the program links (Qt) become the package's dependencies.
