@@ -10,9 +10,13 @@ set(QEL_PACKAGE_MAINTAINER "The QEL developers <qel-developers@users.noreply.git
 set(QEL_LICENSE MIT)
 
 install(FILES ${PROJECT_SOURCE_DIR}/resources/QEL.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/qel-128.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps RENAME qel.png)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/qel.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+# The icon in the hicolor theme: drawn as resources/qel.svg, 48 px rendered from it
+# (rsvg-convert -w 48 -h 48 qel.svg -o qel-48.png); the 32 and 128 px ones are the program's own.
+set(_icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/qel.png DESTINATION ${_icons}/32x32/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/qel-48.png DESTINATION ${_icons}/48x48/apps RENAME qel.png)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/qel-128.png DESTINATION ${_icons}/128x128/apps RENAME qel.png)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/qel.svg DESTINATION ${_icons}/scalable/apps)
 
 configure_file(${PROJECT_SOURCE_DIR}/resources/qel.metainfo.xml.in
                ${PROJECT_BINARY_DIR}/resources/${QEL_APPSTREAM_ID}.metainfo.xml @ONLY)
