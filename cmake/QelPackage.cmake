@@ -1,7 +1,12 @@
 # What an installation holds beside the program file, and the Debian package made of it
 # (`cpack -G DEB`, run by scripts/package.sh).
 
-set(QEL_APPSTREAM_ID "org.example.qel" CACHE STRING "AppStream component id")
+# The AppStream id, also the name of the menu entry, as the desktop's software centres pair them.
+set(QEL_APPSTREAM_ID "io.github.qel_developers.QEL" CACHE STRING "AppStream component id and menu entry name")
+# AppStream names screenshots by web address: those of resources/screenshots, as published on the
+# project's pages, the site its id is made from.
+set(QEL_SCREENSHOTS_URL "https://qel-developers.github.io/QEL/screenshots"
+    CACHE STRING "Web folder of the AppStream screenshots (resources/screenshots)")
 # The package's maintainer: Debian asks for a mail address, and the project has none that takes
 # mail, so it is a no-reply one.
 set(QEL_PACKAGE_MAINTAINER "The QEL developers <qel-developers@users.noreply.github.com>"
@@ -9,7 +14,8 @@ set(QEL_PACKAGE_MAINTAINER "The QEL developers <qel-developers@users.noreply.git
 # QEL's licence (LICENSE), as an SPDX name for the AppStream metadata.
 set(QEL_LICENSE MIT)
 
-install(FILES ${PROJECT_SOURCE_DIR}/resources/QEL.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/qel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+        RENAME ${QEL_APPSTREAM_ID}.desktop)
 # The icon in the hicolor theme: drawn as resources/qel.svg, 48 px rendered from it
 # (rsvg-convert -w 48 -h 48 qel.svg -o qel-48.png); the 32 and 128 px ones are the program's own.
 set(_icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)

@@ -28,7 +28,7 @@ cmake --fresh -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
 cmake --build "$BUILD_DIR" --target QEL >&2
 
 # The menu entry and the AppStream metadata must pass the desktop's own checks.
-desktop-file-validate resources/QEL.desktop >&2
+desktop-file-validate resources/qel.desktop >&2
 appstreamcli validate --no-net "$BUILD_DIR"/resources/*.metainfo.xml >&2
 
 mkdir -p "$OUT_DIR"
