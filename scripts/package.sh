@@ -29,7 +29,8 @@ cmake --build "$BUILD_DIR" --target QEL >&2
 
 # The menu entry and the AppStream metadata must pass the desktop's own checks.
 desktop-file-validate resources/qel.desktop >&2
-appstreamcli validate --no-net "$BUILD_DIR"/resources/*.metainfo.xml >&2
+appstream_id="$(sed -n 's/^QEL_APPSTREAM_ID:STRING=//p' "$BUILD_DIR/CMakeCache.txt")"
+appstreamcli validate --no-net "$BUILD_DIR/resources/$appstream_id.metainfo.xml" >&2
 
 mkdir -p "$OUT_DIR"
 OUT_DIR="$(cd "$OUT_DIR" && pwd)"
