@@ -109,14 +109,15 @@ done
 for doc in copyright changelog.gz README.md; do
   [ -f "/usr/share/doc/qel/$doc" ] || fail "/usr/share/doc/qel/$doc is not installed"
 done
-zcat /usr/share/doc/qel/changelog.gz | head -n 1 | grep -qF "qel ($version)" ||
-  fail "the changelog does not start with the version built"
-zcat /usr/share/man/man1/qel.1.gz | grep -q '^\.TH QEL 1 ' || fail "the manual page qel(1) is not installed"
+# Whole outputs into grep: with pipefail, a reader that stops early would fail the writer.
+changelog="$(zcat /usr/share/doc/qel/changelog.gz)"
+[[ "$changelog" == "qel ($version) "* ]] || fail "the changelog does not start with the version built"
+grep -q '^\.TH QEL 1 ' <<<"$(zcat /usr/share/man/man1/qel.1.gz)" || fail "the manual page qel(1) is not installed"
 [ "$(readlink /usr/share/man/man1/QEL.1.gz)" = qel.1.gz ] || fail "QEL(1) is not a link to qel(1)"
 # The printing module, which the program loads from the library folder beside its own folder.
 module="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qel/libqelprinting.so"
 [ -f "$module" ] || fail "the printing module is not at $module"
-ldd "$module" | grep -q libQt6PrintSupport || fail "the printing module does not bring the printing support"
+grep -q libQt6PrintSupport <<<"$(ldd "$module")" || fail "the printing module does not bring the printing support"
 
 # A normal user, made for this test, with an empty home the test's folder holds.
 user="qeltest$$"
