@@ -10,6 +10,7 @@
 #include "platform/printservice.h"
 #include "platform/processrunner.h"
 #include "platform/qtdesktop.h"
+#include "reference/productinfo.h"
 #include "settings/settingsstore.h"
 #include "widgets/appresources.h"
 
@@ -17,9 +18,165 @@
 #include <QSessionManager>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const char usage[] = "Usage: qel [GAME]\n"
+                     "       qel -- GAME\n"
+                     "       qel --help | --version\n";
+
+const char help[] =
+    "\n"
+    "QEL is a front end for the Kivu Game Boy emulator: browse folders of ROM images, set the\n"
+    "emulator's options and start games in it.\n"
+    "\n"
+    "GAME is a ROM image (.gb, .gbc, .cgb, .sgb) or a save state (.rts) to start in the emulator\n"
+    "once the window is up. A path with blanks may come unquoted: its words are joined with one\n"
+    "blank each. A path that starts with '-' goes after --.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     print this help and exit\n"
+    "  -v, --version  print the version and exit\n"
+    "  --             end of the options: every word after it is part of GAME\n"
+    "Qt's own options (-platform, -style, -display and the others) are handed to Qt.\n"
+    "\n"
+    "Environment:\n"
+    "  QEL_HOME         the folder of the emulator and the data files, in place of\n"
+    "                   $XDG_DATA_HOME/QEL (an installed copy) or the program's own folder\n"
+    "  XDG_CONFIG_HOME  the settings are $XDG_CONFIG_HOME/QEL/Kivu.ini (default ~/.config)\n"
+    "  XDG_DATA_HOME    an installed copy's data folder is $XDG_DATA_HOME/QEL\n"
+    "                   (default ~/.local/share)\n"
+    "  TMPDIR           where the game's drive is made for each run of a DOS emulator\n"
+    "                   (default /tmp)\n"
+    "\n"
+    "The manual page qel(1) tells more.\n";
+
+// Qt's own options, which QApplication takes out of the command line: whether each takes the next
+// word as its value. Qt also reads them with two dashes, and -style, -stylesheet and
+// -qmljsdebugger with their value after '='.
+struct ToolkitOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr ToolkitOption toolkitOptions[] = {
+    {"-platform", true},
+    {"-platformpluginpath", true},
+    {"-platformtheme", true},
+    {"-plugin", true},
+    {"-qwindowgeometry", true},
+    {"-qwindowicon", true},
+    {"-qwindowtitle", true},
+    {"-session", true},
+    {"-display", true},
+    {"-geometry", true},
+    {"-title", true},
+    {"-icon", true},
+    {"-name", true},
+    {"-visual", true},
+    {"-style", true},
+    {"-stylesheet", true},
+    {"-reverse", false},
+    {"-widgetcount", false},
+    {"-nograb", false},
+    {"-dograb", false},
+    {"-sync", false},
+    {"-testability", false},
+};
+constexpr const char* toolkitValuePrefixes[] = {"-style=", "-stylesheet=", "-qmljsdebugger="};
+
+// What the command line asks for. The options come first; the first word that is none of them, or
+// the word after "--", starts the game's path, which runs to the end.
+struct CommandLine {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    std::vector<char*> toolkitArguments; // the program's name and Qt's options, then a null
+    QStringList gameWords;
+    QByteArray error;
+};
+
+CommandLine readCommandLine(int argc, char** argv)
+{
+    CommandLine line;
+    line.toolkitArguments.push_back(argv[0]);
+    int i = 1;
+    for (; i < argc; ++i) {
+        const QByteArray word(argv[i]);
+        if (word == "--") {
+            ++i;
+            break;
+        }
+        if (!word.startsWith('-') || word == "-")
+            break;
+        if (word == "-h" || word == "--help") {
+            line.action = CommandLine::Action::Help;
+            return line;
+        }
+        if (word == "-v" || word == "--version") {
+            line.action = CommandLine::Action::Version;
+            return line;
+        }
+        const QByteArray name = word.startsWith("--") ? word.mid(1) : word;
+        const auto option = std::find_if(std::begin(toolkitOptions), std::end(toolkitOptions),
+                                         [&](const ToolkitOption& o) { return name == o.name; });
+        const bool valueAfterEquals = std::any_of(
+            std::begin(toolkitValuePrefixes), std::end(toolkitValuePrefixes), [&](const char* prefix) {
+                return name.startsWith(prefix) && name.size() > qsizetype(std::strlen(prefix));
+            });
+        if (option == std::end(toolkitOptions) && !valueAfterEquals) {
+            line.action = CommandLine::Action::Error;
+            line.error = "unknown option '" + word + "'";
+            return line;
+        }
+        line.toolkitArguments.push_back(argv[i]);
+        if (option != std::end(toolkitOptions) && option->takesValue) {
+            if (++i == argc) {
+                line.action = CommandLine::Action::Error;
+                line.error = "option '" + word + "' needs a value";
+                return line;
+            }
+            line.toolkitArguments.push_back(argv[i]);
+        }
+    }
+    // The words keep their exact bytes: a game's name need not be valid in the locale's encoding.
+    for (; i < argc; ++i)
+        line.gameWords << qel::fs::decodeName(QByteArray(argv[i]));
+    line.toolkitArguments.push_back(nullptr);
+    return line;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // Answered before the application object is made: it needs a display, and these need none.
+    CommandLine commandLine = readCommandLine(argc, argv);
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+        std::fputs(usage, stdout);
+        std::fputs(help, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLine::Action::Version: {
+        const QByteArray version = qel::product::title().toUtf8() + " " QEL_BUILD_VERSION "\n" +
+                                   qel::product::copyrightLine().toUtf8() +
+                                   "\nReleased under the MIT licence.\n";
+        std::fputs(version.constData(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    case CommandLine::Action::Error:
+        std::fprintf(stderr, "qel: %s\n%sTry 'qel --help' for more information.\n",
+                     commandLine.error.constData(), usage);
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+
+    // QApplication keeps the count and the words for its lifetime.
+    int toolkitArgc = int(commandLine.toolkitArguments.size()) - 1;
+    QApplication app(toolkitArgc, commandLine.toolkitArguments.data());
     qel::loadResources();
     app.setApplicationName(QStringLiteral("QEL"));
     // The splash closes before the main window loads, and in tray mode no
@@ -53,12 +210,7 @@ int main(int argc, char** argv)
     services.printing = &printing;
     services.startEntry = &startEntry;
 
-    // From argv itself: QApplication has taken its own options out, and the words keep
-    // their exact bytes, which arguments() would decode with loss.
-    QStringList words;
-    for (int i = 1; i < argc; ++i)
-        words << qel::fs::decodeName(QByteArray(argv[i]));
-    qel::Program program(services, words);
+    qel::Program program(services, commandLine.gameWords);
     QObject::connect(&program, &qel::Program::frontendCreated, &program,
                      [&messages](qel::Frontend* frontend) { messages.setOwner(&frontend->window()); });
     bool exitWhenShown = false;

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# The Debian package as a new user meets it. Builds the package (scripts/package.sh), installs it
-# into this machine with apt-get, and starts the installed /usr/bin/QEL under Xvfb as a user with
-# an empty home and no QEL_HOME: it must make its data folder ~/.local/share/QEL and save its
-# settings. With "Start QEL with the desktop" ticked the exit save writes an autostart entry (into
-# a folder of this test, through XDG_CONFIG_DIRS) whose command starts the installed program with
-# its data; a QEL_HOME in force, given relative, is carried into it made absolute. Then the package
-# is removed. Installing needs root or sudo: without them the test is skipped.
+# The Debian package as a packager checks it and a new user meets it. Builds the package
+# (scripts/package.sh) and checks it with lintian and its AppStream metadata with appstreamcli,
+# failing on any error or warning. Installs it into this machine with apt-get and checks that what
+# is installed is what was built (the version, the program file). Then, as a normal user made for
+# the test, with an empty home and no QEL_HOME: `qel --version` answers with the built version and
+# makes nothing; the installed program, started under Xvfb as /usr/bin/qel and as /usr/bin/QEL,
+# makes its data folder ~/.local/share/QEL and saves its settings. With "Start QEL with the
+# desktop" ticked the exit save writes an autostart entry (into a folder of this test, through
+# XDG_CONFIG_DIRS) whose command starts the installed program with its data; a QEL_HOME in force,
+# given relative, is carried into it made absolute. Then the package and the user are removed.
+# Installing needs root or sudo: without them the test is skipped.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -24,17 +28,54 @@ fail() {
   exit 1
 }
 
-bash scripts/setup.sh xvfb xauth desktop-file-utils appstream python3 >&2
+bash scripts/setup.sh xvfb xauth desktop-file-utils appstream lintian python3 >&2
 deb="$(bash scripts/package.sh | tail -n 1)"
 [ -f "$deb" ] || fail "scripts/package.sh made no package"
 echo "package: $deb"
 
 work="$(mktemp -d)"
+user=""
 cleanup() {
   $SUDO apt-get remove -y -qq qel >/dev/null 2>&1 || true
-  rm -rf "$work"
+  if [ -n "$user" ]; then
+    $SUDO userdel "$user" >/dev/null 2>&1 || echo "package test: could not remove the user $user" >&2
+  fi
+  $SUDO rm -rf "$work"
 }
 trap cleanup EXIT
+
+# The version: the release's number, then the day and the commit of the sources, or the moment of
+# the build without git.
+version="$(dpkg-deb -f "$deb" Version)"
+[[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+\+(git[0-9]{8}\.[0-9a-f]+|build[0-9]{14})$ ]] ||
+  fail "the package's version $version is not <release>+git<day>.<commit> or <release>+build<moment>"
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$PWD" ]; then
+  head="git$(TZ=UTC git log -1 --date=format-local:%Y%m%d --format=%cd).$(git log -1 --format=%h)"
+  [ "${version#*+}" = "$head" ] || fail "the package's version $version is not that of HEAD ($head)"
+fi
+[ "$(dpkg-deb -f "$deb" Section)" = otherosfs ] || fail "the package's section is not otherosfs"
+
+# What a Debian packager checks. lintian says when it runs as root; that is no finding.
+echo "lintian"
+status=0
+out="$(lintian --tag-display-limit 0 --fail-on error,warning "$deb" 2>&1)" || status=$?
+grep -v 'running with root privileges' <<<"$out" || true
+if [ "$status" -ne 0 ] || grep -qE '^[EW]: ' <<<"$out"; then
+  fail "lintian finds errors or warnings in the package"
+fi
+
+# The package's files: the AppStream metadata with the menu entry and icons it names.
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+metainfo="$root/usr/share/metainfo/io.github.qel_developers.QEL.metainfo.xml"
+[ -f "$metainfo" ] || fail "the package holds no $(basename "$metainfo")"
+for check in "validate --no-net $metainfo" "validate-tree --no-net $root"; do
+  echo "appstreamcli $check"
+  # shellcheck disable=SC2086 # the words of the check
+  out="$(appstreamcli $check 2>&1)" || fail "appstreamcli $check fails: $out"
+  echo "$out"
+  ! grep -qE '^ *[EW]: ' <<<"$out" || fail "appstreamcli $check finds errors or warnings"
+done
 
 # What the package brings in is found from the libraries the program links.
 depends="$(dpkg-deb -f "$deb" Depends)"
@@ -49,30 +90,54 @@ done
 
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get install -y -qq "$deb" >/dev/null
-[ -x /usr/bin/QEL ] || fail "/usr/bin/QEL is not installed"
-desktop-file-validate /usr/share/applications/QEL.desktop || fail "the menu entry does not validate"
-appstreamcli validate --no-net /usr/share/metainfo/*.metainfo.xml >/dev/null ||
-  fail "the AppStream metadata does not validate"
-[ -f /usr/share/icons/hicolor/128x128/apps/qel.png ] || fail "the menu icon is not installed"
-[ -f /usr/share/doc/qel/copyright ] || fail "the copyright file is not installed"
+# What is installed is what this run built.
+installed="$(dpkg-query -W -f='${Version}' qel)"
+[ "$installed" = "$version" ] || fail "the installed qel is $installed, not the $version built"
+if [ ! -f /usr/bin/qel ] || [ ! -x /usr/bin/qel ]; then fail "/usr/bin/qel is not installed"; fi
+[ "$(sha256sum </usr/bin/qel)" = "$(sha256sum <"$root/usr/bin/qel")" ] ||
+  fail "/usr/bin/qel is not the program file of the package built"
+out="$($SUDO dpkg --verify qel)" || fail "dpkg --verify qel failed"
+[ -z "$out" ] || fail "installed files of qel differ from the package's: $out"
+[ "$(readlink /usr/bin/QEL)" = qel ] || fail "/usr/bin/QEL is not a link to qel"
+
+entry_file=/usr/share/applications/io.github.qel_developers.QEL.desktop
+desktop-file-validate "$entry_file" || fail "the menu entry does not validate"
+grep -qx 'Exec=qel %f' "$entry_file" || fail "the menu entry does not run qel"
+for icon in 32x32/apps/qel.png 48x48/apps/qel.png 128x128/apps/qel.png scalable/apps/qel.svg; do
+  [ -f "/usr/share/icons/hicolor/$icon" ] || fail "the icon $icon is not installed"
+done
+for doc in copyright changelog.gz README.md; do
+  [ -f "/usr/share/doc/qel/$doc" ] || fail "/usr/share/doc/qel/$doc is not installed"
+done
+# Whole outputs into grep: with pipefail, a reader that stops early would fail the writer.
+changelog="$(zcat /usr/share/doc/qel/changelog.gz)"
+[[ "$changelog" == "qel ($version) "* ]] || fail "the changelog does not start with the version built"
+grep -q '^\.TH QEL 1 ' <<<"$(zcat /usr/share/man/man1/qel.1.gz)" || fail "the manual page qel(1) is not installed"
+[ "$(readlink /usr/share/man/man1/QEL.1.gz)" = qel.1.gz ] || fail "QEL(1) is not a link to qel(1)"
 # The printing module, which the program loads from the library folder beside its own folder.
 module="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qel/libqelprinting.so"
 [ -f "$module" ] || fail "the printing module is not at $module"
-ldd "$module" | grep -q libQt6PrintSupport || fail "the printing module does not bring the printing support"
+grep -q libQt6PrintSupport <<<"$(ldd "$module")" || fail "the printing module does not bring the printing support"
 
+# A normal user, made for this test, with an empty home the test's folder holds.
+user="qeltest$$"
 home="$work/home"
 system="$work/xdg"
+$SUDO useradd --user-group --no-create-home --home-dir "$home" --shell /bin/sh "$user"
 mkdir -p "$home" "$system"
+$SUDO chown "$user:" "$home" "$system"
+$SUDO chmod 711 "$work"
 settings="$home/.config/QEL/Kivu.ini"
 data="$home/.local/share/QEL"
 entry="$system/autostart/QEL.desktop"
 
-# Runs a command as the new user on a display of its own: an empty home, nothing of this
-# session's environment, the start-up hooks set to end the program once its window is shown.
+# Runs a command as the new user: nothing of this session's environment, the start-up hooks set to
+# end the program once its window is shown.
 as_new_user() {
-  (cd "$home" && env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_DIRS="$system" QT_QPA_PLATFORM=xcb \
-    QEL_SPLASH_MS=0 QEL_EXIT_WHEN_SHOWN=0 "$@")
+  (cd "$home" && $SUDO runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$home" USER="$user" \
+    LOGNAME="$user" XDG_CONFIG_DIRS="$system" QT_QPA_PLATFORM=xcb QEL_SPLASH_MS=0 QEL_EXIT_WHEN_SHOWN=0 "$@")
 }
+# Starts the installed program as the new user, on a display of its own.
 start_installed() {
   local out
   out="$(as_new_user xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" timeout 60 "$@" 2>"$work/stderr")" ||
@@ -80,34 +145,52 @@ start_installed() {
   grep -qx shown <<<"$out" || fail "the installed program never showed its window ($*)"
 }
 
+[ "$(as_new_user id -u)" != 0 ] || fail "the test user is root"
+
+echo "the version, with no display"
+for program in /usr/bin/qel /usr/bin/QEL; do
+  answer="$(as_new_user timeout 20 "$program" --version)" || fail "$program --version failed"
+  [ "$(head -n 1 <<<"$answer")" = "QEL $version" ] ||
+    fail "$program --version says '$(head -n 1 <<<"$answer")', not 'QEL $version'"
+done
+[ -z "$(ls -A "$home")" ] || fail "qel --version made files in the home: $(ls -A "$home")"
+
 echo "first start of the installed program"
-start_installed /usr/bin/QEL
+start_installed /usr/bin/qel
 [ -d "$data" ] || fail "the data folder $data was not made"
+[ "$(stat -c %U "$data")" = "$user" ] || fail "the data folder is not the user's own"
 grep -qx '\[Options\]' "$settings" || fail "no settings were saved in $settings"
 grep -qx 'StartWin=0' "$settings" || fail "the settings hold no StartWin=0"
 [ ! -e "$entry" ] || fail "an autostart entry was written unasked"
 
-echo "start with the desktop"
-sed -i 's/^StartWin=0$/StartWin=1/' "$settings"
+echo "first start as QEL"
+rm -rf "$data" "$settings"
 start_installed /usr/bin/QEL
+[ -d "$data" ] || fail "started as /usr/bin/QEL, the program did not make its data folder $data"
+grep -qx '\[Options\]' "$settings" || fail "started as /usr/bin/QEL, the program saved no settings"
+
+echo "start with the desktop"
+as_new_user sed -i 's/^StartWin=0$/StartWin=1/' "$settings"
+start_installed /usr/bin/qel
 [ -f "$entry" ] || fail "ticking start with the desktop wrote no autostart entry"
 desktop-file-validate "$entry" || fail "the autostart entry does not validate"
 mapfile -t command < <(python3 tests/package/desktop_exec.py "$entry")
-[ "${command[*]}" = "/usr/bin/QEL" ] || fail "the autostart entry runs '${command[*]}', not /usr/bin/QEL"
+[ "${command[*]}" = "/usr/bin/qel" ] || fail "the autostart entry runs '${command[*]}', not /usr/bin/qel"
 # The entry starts the installed program, which finds its data folder again.
 rm -rf "$data"
 start_installed "${command[@]}"
 [ -d "$data" ] || fail "the program the entry starts did not use $data"
 
 echo "start with the desktop, with a relative QEL_HOME"
-mkdir "$home/games"
-start_installed env QEL_HOME=games /usr/bin/QEL
+as_new_user mkdir "$home/games"
+start_installed env QEL_HOME=games /usr/bin/qel
 mapfile -t command < <(python3 tests/package/desktop_exec.py "$entry")
-[ "${command[*]}" = "env QEL_HOME=$home/games /usr/bin/QEL" ] ||
+[ "${command[*]}" = "env QEL_HOME=$home/games /usr/bin/qel" ] ||
   fail "the autostart entry runs '${command[*]}', not the installed program with QEL_HOME=$home/games"
 
 echo "removing the package"
 $SUDO apt-get remove -y -qq qel >/dev/null
-[ ! -e /usr/bin/QEL ] || fail "/usr/bin/QEL is still there after apt-get remove"
-[ ! -e /usr/share/applications/QEL.desktop ] || fail "the menu entry is still there after apt-get remove"
+for file in /usr/bin/qel /usr/bin/QEL "$entry_file"; do
+  if [ -e "$file" ] || [ -L "$file" ]; then fail "$file is still there after apt-get remove"; fi
+done
 echo "package test passed"

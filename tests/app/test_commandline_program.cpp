@@ -1,0 +1,170 @@
+// The real program's command line, with no display at all: --help and --version answer without
+// a window, a wrong option is refused with status 2, and Qt's options and the game after them or
+// after "--" still reach the toolkit and the start-up.
+#include "support/programs/fakekivu.h"
+#include "support/tempfolder.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qel::test::FakeKivuRecord;
+using qel::test::TempFolder;
+
+struct ProgramRun {
+    int exitCode = -1;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    QByteArray out;
+    QByteArray err;
+};
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString kivu = home.filePath("KIVU.EXE");
+        ASSERT_TRUE(QFile::copy(qel::test::fakeKivuPath(), kivu));
+        QFile::setPermissions(kivu, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        config.write("QEL/Kivu.ini", "[Options]\nUseKivu=KIVU.EXE\n");
+        folder.mkdir("roms");
+    }
+
+    // Runs the program as a terminal without a desktop would: no X or Wayland display, no
+    // platform chosen; Qt's default one cannot start there.
+    ProgramRun run(const QStringList& arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        env.insert("QEL_HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", config.path());
+        env.insert("QEL_SPLASH_MS", "0");
+        env.insert("QEL_EXIT_WHEN_SHOWN", "0");
+        env.insert("QEL_FAKE_KIVU_RECORD", record());
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(folder.filePath("roms"));
+        program.start(QStringLiteral(QEL_PROGRAM_PATH), arguments);
+        ProgramRun result;
+        if (!program.waitForStarted(10000) || !program.waitForFinished(60000)) {
+            program.kill();
+            program.waitForFinished(5000);
+            return result;
+        }
+        result.exitCode = program.exitCode();
+        result.exitStatus = program.exitStatus();
+        result.out = program.readAllStandardOutput();
+        result.err = program.readAllStandardError();
+        return result;
+    }
+
+    QString record() const { return home.filePath("kivu-record"); }
+
+    TempFolder home;
+    TempFolder config;
+    TempFolder folder;
+};
+
+TEST_F(CommandLine, AnswersHelpAndVersionWithoutAWindow)
+{
+    struct Case {
+        QStringList arguments;
+        QList<QByteArray> printed; // each on standard output
+    };
+    const QByteArray help = "Usage: qel [GAME]\n";
+    const QByteArray version = "QEL " QEL_BUILD_VERSION "\n";
+    const Case cases[] = {
+        {{"--help"},
+         {help, "-h, --help", "-v, --version", "--  ", "QEL_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+          "TMPDIR"}},
+        {{"-h"}, {help}},
+        {{"--version"}, {version, "The QEL developers", "MIT"}},
+        {{"-v"}, {version}},
+        // The options are read in order: the first that answers ends the reading.
+        {{"--help", "--no-such-option"}, {help}},
+        {{"--version", "--help"}, {version}},
+        // Qt's own options before them are passed over, with their values.
+        {{"-platform", "offscreen", "-style=Fusion", "--reverse", "--version"}, {version}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ProgramRun result = run(c.arguments);
+        ASSERT_EQ(result.exitStatus, QProcess::NormalExit) << result.err.toStdString();
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(result.err, QByteArray());
+        EXPECT_TRUE(result.out.startsWith(c.printed.first())) << result.out.toStdString();
+        for (const QByteArray& text : c.printed)
+            EXPECT_TRUE(result.out.contains(text)) << text.toStdString();
+        EXPECT_FALSE(result.out.contains("shown")) << "a window was shown";
+    }
+    // Nothing of a session ran: the exit save would have written every setting.
+    EXPECT_EQ(config.read("QEL/Kivu.ini"), QByteArray("[Options]\nUseKivu=KIVU.EXE\n"));
+    EXPECT_EQ(FakeKivuRecord::readAll(record()).size(), 0);
+}
+
+TEST_F(CommandLine, RefusesWhatItDoesNotKnowWithStatusTwo)
+{
+    struct Case {
+        QStringList arguments;
+        QByteArray said;
+    };
+    const Case cases[] = {
+        {{"--no-such-option"}, "qel: unknown option '--no-such-option'\n"},
+        {{"-x", "tetris.gb"}, "qel: unknown option '-x'\n"},
+        {{"-hv"}, "qel: unknown option '-hv'\n"},
+        {{"--help=all"}, "qel: unknown option '--help=all'\n"},
+        {{"-style="}, "qel: unknown option '-style='\n"},
+        {{"-platform"}, "qel: option '-platform' needs a value\n"},
+        {{"-reverse", "--style"}, "qel: option '--style' needs a value\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ProgramRun result = run(c.arguments);
+        ASSERT_EQ(result.exitStatus, QProcess::NormalExit) << result.err.toStdString();
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, QByteArray());
+        EXPECT_TRUE(result.err.startsWith(c.said)) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains("Usage: qel [GAME]\n")) << result.err.toStdString();
+    }
+    EXPECT_EQ(FakeKivuRecord::readAll(record()).size(), 0);
+}
+
+// The game's path may start with '-' after "--", and runs to the end of the line: words after the
+// first that is not an option belong to it, even when they look like options. Qt's -platform
+// before it is the toolkit's, which starts here only because it got it.
+TEST_F(CommandLine, StartsTheGameAfterQtsOptionsAndAfterTheEndOfTheOptions)
+{
+    struct Case {
+        QStringList arguments;
+        QString game; // in the folder the program starts in
+    };
+    const Case cases[] = {
+        {{"-platform", "offscreen", "--", "-odd.gb"}, "-odd.gb"},
+        {{"-platform", "offscreen", "--", "--help.gb"}, "--help.gb"},
+        {{"-platform", "offscreen", "my", "--version", "game.gb"}, "my --version game.gb"},
+        {{"--platform", "offscreen", "-style", "Fusion", "--", "--"}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QFile::remove(record());
+        QFile::remove(record() + ".games");
+        const QString game = c.game.isEmpty() ? QString() : folder.write("roms/" + c.game, "ROM");
+        const ProgramRun result = run(c.arguments);
+        ASSERT_EQ(result.exitStatus, QProcess::NormalExit) << result.err.toStdString();
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_TRUE(result.out.contains("shown\n")) << "the window was never shown";
+        const QList<FakeKivuRecord> runs = FakeKivuRecord::readAll(record());
+        if (game.isEmpty()) {
+            // "--" as the game names no ROM image: nothing is started.
+            EXPECT_EQ(runs.size(), 0);
+            continue;
+        }
+        ASSERT_EQ(runs.size(), 1) << "the emulator did not run once";
+        EXPECT_EQ(runs[0].gameFile, QFileInfo(game).canonicalFilePath());
+    }
+}
+
+} // namespace
