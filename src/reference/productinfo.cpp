@@ -1,5 +1,7 @@
 #include "reference/productinfo.h"
 
+#include "platform/appfolder.h"
+
 namespace qel::product {
 
 QString title()
@@ -47,7 +49,11 @@ QUrl supportMailLink()
 
 QUrl homePageLink()
 {
-    return QUrl(homePage());
+    if (!homePage().isEmpty())
+        return QUrl(homePage());
+    // With no home page of its own, QEL's README is where its story is told.
+    return QUrl::fromLocalFile(
+        QString::fromUtf8(runsFromInstallFolder() ? QEL_INSTALLED_README : QEL_SOURCE_README));
 }
 
 } // namespace qel::product

@@ -277,6 +277,19 @@ TEST_F(CollectionPanelTest, EditOpensTheListWithoutWaiting)
     EXPECT_EQ(list().rowCount(), 0);
 }
 
+TEST_F(CollectionPanelTest, EditWithNoTextEditorSetSaysWhatWouldOpenTheList)
+{
+    app.write("GAMES.LST", "Tetris\r\n");
+    desktop.takesHandOffs = false;
+    click(tab.EditInv());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].text,
+              "No program is set to edit text files, so " + app.path() +
+                  "/GAMES.LST could not be opened. Install xdg-utils and a text editor.");
+    EXPECT_EQ(messages.shown()[0].style, 16);
+    EXPECT_EQ(messages.shown()[0].title, "QEL (Error)");
+}
+
 TEST_F(CollectionPanelTest, EditWithoutAListSaysSoAndOpensNothing)
 {
     click(tab.EditInv());

@@ -1,3 +1,4 @@
+#include "platform/desktopservices.h"
 #include "platform/messagebox.h"
 
 #include <gtest/gtest.h>
@@ -37,4 +38,33 @@ TEST(MessageStyle, TitleAndLineBreaks)
     EXPECT_EQ(messageDisplayText("Error Code: 5\rError Description: x"),
               "Error Code: 5\nError Description: x");
     EXPECT_EQ(messageDisplayText("a\r\nb"), "a\nb");
+}
+
+TEST(HandOffFailure, NamesWhatCouldNotBeOpenedAndWhatWouldOpenIt)
+{
+    const struct {
+        QUrl url;
+        const char* text;
+    } cases[] = {
+        {QUrl("https://example.net/qel"),
+         "No program is set to open web pages, so https://example.net/qel could not "
+         "be opened. Install xdg-utils and a web browser."},
+        {QUrl("mailto:?subject=QEL"),
+         "No program is set to write e-mail, so no new message could be started. "
+         "Install xdg-utils and a mail program."},
+        {QUrl::fromLocalFile("/roms/SHOT1.BMP"),
+         "No program is set to show pictures, so /roms/SHOT1.BMP could not be "
+         "opened. Install xdg-utils and a picture viewer."},
+        {QUrl::fromLocalFile("/qel/Games.Lst"),
+         "No program is set to edit text files, so /qel/Games.Lst could not be "
+         "opened. Install xdg-utils and a text editor."},
+        {QUrl::fromLocalFile("/qel/README.md"),
+         "No program is set to edit text files, so /qel/README.md could not be "
+         "opened. Install xdg-utils and a text editor."},
+        {QUrl::fromLocalFile("/qel/KIVU"),
+         "No program is set to open /qel/KIVU. Install xdg-utils and a program for "
+         "files of this kind."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(handOffFailure(c.url), QString::fromUtf8(c.text)) << qPrintable(c.url.toString());
 }

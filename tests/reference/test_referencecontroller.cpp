@@ -1,5 +1,8 @@
+#include "app/frontend.h"
+#include "app/mainwindow.h"
 #include "browser/filelist.h"
 #include "pdftext.h"
+#include "platform/qtdesktop.h"
 #include "platform/qtprintservice.h"
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
@@ -7,9 +10,12 @@
 #include "support/frontendfixture.h"
 #include "support/pictures.h"
 #include "support/printers.h"
+#include "support/scopedenv.h"
+#include "support/tempfolder.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -311,14 +317,18 @@ TEST_F(BoxArt, AClickShowsThePictureAndAnUnusableOneKeepsTheLast)
     EXPECT_TRUE(fixture.messages.shown().isEmpty());
 }
 
+// With no support address and no home page set, Email starts a message with the subject QEL and
+// no address, and HomePage opens QEL's README.
 TEST(AboutContacts, TheButtonsOpenTheMailAndHomePageLinks)
 {
     const struct {
         const char* button;
         QString link;
     } cases[] = {
-        {"Email", "mailto:" + product::supportEmail() + "?subject=QEL"},
-        {"HomePage", product::homePage()},
+        {"Email", product::supportEmail().isEmpty() ? QString("mailto:?subject=QEL")
+                                                    : "mailto:" + product::supportEmail() + "?subject=QEL"},
+        {"HomePage",
+         product::homePage().isEmpty() ? product::homePageLink().toString() : product::homePage()},
     };
     for (const auto& c : cases) {
         test::FrontendFixture fixture;
@@ -329,6 +339,44 @@ TEST(AboutContacts, TheButtonsOpenTheMailAndHomePageLinks)
         ASSERT_EQ(fixture.desktop.urls.size(), 1) << c.button;
         EXPECT_EQ(fixture.desktop.urls[0].toString(), c.link) << c.button;
         EXPECT_TRUE(fixture.desktop.files.isEmpty());
+        EXPECT_TRUE(fixture.messages.shown().isEmpty());
+    }
+    if (product::homePage().isEmpty()) {
+        const QUrl readme = product::homePageLink();
+        EXPECT_TRUE(readme.isLocalFile());
+        EXPECT_TRUE(readme.toLocalFile().endsWith("/README.md"));
+        EXPECT_TRUE(QFileInfo(readme.toLocalFile()).isFile()) << qPrintable(readme.toLocalFile());
+    }
+}
+
+// The real hand-off, on a desktop with nothing to take it (no xdg-open, no browser on the search
+// path): each button says what could not be opened and what would open it.
+TEST(AboutContacts, WithNothingToTakeTheLinksTheButtonsSaySo)
+{
+    test::TempFolder empty;
+    test::ScopedEnv path("PATH", empty.path().toLocal8Bit());
+    test::ScopedEnv browser("BROWSER", QByteArray());
+    test::ScopedEnv defaultBrowser("DEFAULT_BROWSER", QByteArray());
+    QtDesktopServices desktop;
+    test::FrontendFixture fixture;
+    Services services = fixture.services();
+    services.desktop = &desktop;
+    Frontend frontend(services);
+    AboutTab* about = frontend.window().about();
+
+    about->Email()->click();
+    about->HomePage()->click();
+
+    ASSERT_EQ(fixture.messages.shown().size(), 2);
+    EXPECT_EQ(fixture.messages.shown()[0].text,
+              "No program is set to write e-mail, so no new message could be "
+              "started. Install xdg-utils and a mail program.");
+    EXPECT_TRUE(fixture.messages.shown()[1].text.startsWith("No program is set to "))
+        << qPrintable(fixture.messages.shown()[1].text);
+    EXPECT_TRUE(fixture.messages.shown()[1].text.contains("Install xdg-utils"));
+    for (const auto& shown : fixture.messages.shown()) {
+        EXPECT_EQ(shown.style, 16);
+        EXPECT_EQ(shown.title, "QEL (Error)");
     }
 }
 

@@ -364,6 +364,15 @@ TEST_F(SetupPanelTest, ScreenshotsPreviewOnClickAndOpenOnDoubleClick)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, pointOf("SHOT1.BMP"));
     EXPECT_EQ(fixture.desktop.files, QStringList{joinPath(emu.path(), "SHOT1.BMP")});
     EXPECT_TRUE(fixture.messages.shown().isEmpty());
+
+    // With no picture viewer set, that is said.
+    fixture.desktop.takesHandOffs = false;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, pointOf("SHOT1.BMP"));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, pointOf("SHOT1.BMP"));
+    ASSERT_EQ(fixture.messages.shown().size(), 1);
+    EXPECT_EQ(fixture.messages.shown()[0].text,
+              "No program is set to show pictures, so " + joinPath(emu.path(), "SHOT1.BMP") +
+                  " could not be opened. Install xdg-utils and a picture viewer.");
     fixture.window().hide();
 }
 

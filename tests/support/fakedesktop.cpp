@@ -5,13 +5,13 @@ namespace qel::test {
 bool FakeDesktop::openUrl(const QUrl& url)
 {
     urls << url;
-    return true;
+    return takesHandOffs;
 }
 
 bool FakeDesktop::openFile(const QString& path)
 {
     files << path;
-    return true;
+    return takesHandOffs;
 }
 
 QString FakeFolderPicker::pickFolder(QWidget*, const QString& title)

@@ -9,13 +9,15 @@
 
 namespace qel::test {
 
-// Records the links and files handed to the desktop.
+// Records the links and files handed to the desktop. With `takesHandOffs` clear it answers as a
+// desktop with no program set for them.
 class FakeDesktop : public DesktopServices {
 public:
     bool openUrl(const QUrl& url) override;
     bool openFile(const QString& path) override;
     QList<QUrl> urls;
     QStringList files;
+    bool takesHandOffs = true;
 };
 
 // Answers with the folders queued by the test (the empty text: cancelled).
