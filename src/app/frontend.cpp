@@ -15,6 +15,7 @@
 #include "collection/gamestab.h"
 #include "desktop/traycontroller.h"
 #include "launch/launcher.h"
+#include "platform/messagebox.h"
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
 #include "reference/referencecontroller.h"
@@ -37,8 +38,9 @@ Frontend::Frontend(const Services& services, QObject* parent)
                                                   [this](QString path) { runGame(std::move(path)); });
     m_tray = std::make_unique<TrayController>(*m_window, *m_window->Picture1(), *m_window->mnuPopUp(),
                                               *m_window->mnuExit(), *m_window->about(), m_services.tray);
-    m_startup = std::make_unique<StartupController>(*m_window, *m_services.messages, *m_tray,
-                                                    [this](QString path) { runGame(std::move(path)); });
+    m_startup =
+        std::make_unique<StartupController>(*m_window, *m_services.messages, *m_tray,
+                                            [this](QString path) { runGameOfArgument(std::move(path)); });
     m_collection = std::make_unique<CollectionPanel>(*m_window->games(), *m_services.messages,
                                                      *m_services.desktop, m_services.applicationFolder);
     m_bindings = std::make_unique<ControlBindings>(*m_window);
@@ -56,6 +58,25 @@ Frontend::Frontend(const Services& services, QObject* parent)
 }
 
 Frontend::~Frontend() = default;
+
+// The game named where QEL was started comes from outside the window (a double-click in the file
+// manager, say): with no emulator chosen yet, the user is told where it goes rather than left
+// with a window that did nothing.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
+void Frontend::runGameOfArgument(QString gamePath)
+{
+    if (m_window->kivuOptions()->UseKivu()->text() != QLatin1String("Select EXE to use")) {
+        runGame(std::move(gamePath));
+        return;
+    }
+    m_services.messages->show(
+        QStringLiteral(
+            "No emulator is chosen yet, so %1 cannot be started.\n\nChoose the emulator program on "
+            "the Kivu Options tab with \"...\", or copy it (KIVU.EXE) with your data files "
+            "(GAMES.LST, codes.txt, manuals, art, BOXART) into %2 and choose it there.")
+            .arg(gamePath, m_services.applicationFolder),
+        MessageStyle::Information, QStringLiteral("QEL"));
+}
 
 LaunchOptions Frontend::launchOptions() const
 {

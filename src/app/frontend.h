@@ -57,6 +57,9 @@ public:
     CollectionPanel& collection() const { return *m_collection; }
 
 private:
+    // The game named on the command line: run as any other, unless no emulator is chosen yet.
+    void runGameOfArgument(QString gamePath);
+
     Services m_services;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<Launcher> m_launcher;

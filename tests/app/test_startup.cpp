@@ -85,6 +85,34 @@ TEST_F(LoadSequenceTest, RunsTheStepsInOrderAndLaunchesTheArgumentOnceTheWindowI
     EXPECT_TRUE(fixture.messages.shown().isEmpty());
 }
 
+// A game named on the command line with no emulator chosen yet is not passed over in silence: the
+// user learns where the emulator is chosen and where its files go.
+TEST_F(LoadSequenceTest, AGameArgumentWithNoEmulatorChosenSaysWhereItGoes)
+{
+    startup().loadSettings = [] {};
+
+    startup().load({"/roms/tetris.gb"});
+
+    EXPECT_TRUE(launched().isEmpty());
+    ASSERT_EQ(fixture.messages.shown().size(), 1);
+    EXPECT_EQ(
+        fixture.messages.shown()[0].text,
+        "No emulator is chosen yet, so /roms/tetris.gb cannot be started.\n\nChoose the emulator program on "
+        "the Kivu Options tab with \"...\", or copy it (KIVU.EXE) with your data files (GAMES.LST, "
+        "codes.txt, "
+        "manuals, art, BOXART) into " +
+            fixture.app.path() + " and choose it there.");
+    EXPECT_EQ(fixture.messages.shown()[0].style, MessageStyle::Information);
+    EXPECT_TRUE(window().isVisible());
+
+    // Play with no emulator chosen stays silent, as the window shows where it is chosen.
+    fixture.messages.clear();
+    window().LastGame()->setText("/roms/tetris.gb");
+    QTest::mouseClick(window().PlayGame(), Qt::LeftButton);
+    EXPECT_TRUE(fixture.messages.shown().isEmpty());
+    EXPECT_TRUE(launched().isEmpty());
+}
+
 TEST_F(LoadSequenceTest, InTrayModeAddsTheIconBeforeTheLaunchAndKeepsTheWindowHidden)
 {
     inTray = 1;

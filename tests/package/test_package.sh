@@ -5,10 +5,13 @@
 # is installed is what was built (the version, the program file). Then, as a normal user made for
 # the test, with an empty home and no QEL_HOME: `qel --version` answers with the built version and
 # makes nothing; the installed program, started under Xvfb as /usr/bin/qel and as /usr/bin/QEL,
-# makes its data folder ~/.local/share/QEL and saves its settings. With "Start QEL with the
-# desktop" ticked the exit save writes an autostart entry (into a folder of this test, through
-# XDG_CONFIG_DIRS) whose command starts the installed program with its data; a QEL_HOME in force,
-# given relative, is carried into it made absolute. Then the package and the user are removed.
+# makes its data folder ~/.local/share/QEL and saves its settings. "Start QEL with the desktop",
+# ticked and unticked in the window with the mouse (through what a screen reader sees), writes and
+# removes the user's own autostart entry ~/.config/autostart/QEL.desktop, whose command starts the
+# installed program with its data (a QEL_HOME in force, given relative, is carried into it made
+# absolute); over a system-wide entry, unticking writes one that hides it; a folder the user
+# cannot write is said in a message. With nothing on the search path to open links, HomePage and
+# Email say what would. Then the package and the user are removed.
 # Installing needs root or sudo: without them the test is skipped.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -28,7 +31,8 @@ fail() {
   exit 1
 }
 
-bash scripts/setup.sh xvfb xauth desktop-file-utils appstream lintian python3 >&2
+bash scripts/setup.sh xvfb xauth xdotool desktop-file-utils appstream lintian python3 python3-pyatspi \
+  at-spi2-core dbus dbus-x11 >&2
 deb="$(bash scripts/package.sh | tail -n 1)"
 [ -f "$deb" ] || fail "scripts/package.sh made no package"
 echo "package: $deb"
@@ -129,13 +133,29 @@ $SUDO chown "$user:" "$home" "$system"
 $SUDO chmod 711 "$work"
 settings="$home/.config/QEL/Kivu.ini"
 data="$home/.local/share/QEL"
-entry="$system/autostart/QEL.desktop"
+entry="$home/.config/autostart/QEL.desktop"
+system_entry="$system/autostart/QEL.desktop"
+# The window's drivers, where the test user can read them.
+mkdir -p "$work/tests"
+cp -r tests/e2e tests/package "$work/tests/"
+chmod -R a+rX "$work/tests"
 
 # Runs a command as the new user: nothing of this session's environment, the start-up hooks set to
 # end the program once its window is shown.
 as_new_user() {
   (cd "$home" && $SUDO runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$home" USER="$user" \
     LOGNAME="$user" XDG_CONFIG_DIRS="$system" QT_QPA_PLATFORM=xcb QEL_SPLASH_MS=0 QEL_EXIT_WHEN_SHOWN=0 "$@")
+}
+# Runs the window's driver (tests/package/window_actions.py) as the new user on a display of its
+# own; prints the messages the program showed.
+drive_window() {
+  (cd "$home" && $SUDO runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$home" USER="$user" \
+    LOGNAME="$user" XDG_CONFIG_DIRS="$system" QT_QPA_PLATFORM=xcb PYTHONDONTWRITEBYTECODE=1 \
+    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" timeout 120 \
+    python3 "$work/tests/package/window_actions.py" "$@" >"$work/said" 2>"$work/stderr") ||
+    fail "driving the window ($*) failed: $(cat "$work/said" "$work/stderr")"
+  # Only the driver's lines: the accessibility services it starts say things of their own.
+  grep '^message' "$work/said" || true
 }
 # Starts the installed program as the new user, on a display of its own.
 start_installed() {
@@ -169,13 +189,17 @@ start_installed /usr/bin/QEL
 [ -d "$data" ] || fail "started as /usr/bin/QEL, the program did not make its data folder $data"
 grep -qx '\[Options\]' "$settings" || fail "started as /usr/bin/QEL, the program saved no settings"
 
-echo "start with the desktop"
-as_new_user sed -i 's/^StartWin=0$/StartWin=1/' "$settings"
-start_installed /usr/bin/qel
-[ -f "$entry" ] || fail "ticking start with the desktop wrote no autostart entry"
+echo "start with the desktop, ticked in the window"
+said="$(drive_window /usr/bin/qel tick)"
+[ -z "$said" ] || fail "ticking start with the desktop showed: $said"
+[ -f "$entry" ] || fail "ticking start with the desktop wrote no autostart entry $entry"
+[ "$(stat -c %U "$entry")" = "$user" ] || fail "the autostart entry is not the user's own"
+[ ! -e "$system_entry" ] || fail "an entry was written in the system-wide folder"
 desktop-file-validate "$entry" || fail "the autostart entry does not validate"
+grep -qx 'TryExec=/usr/bin/qel' "$entry" || fail "the autostart entry names no TryExec=/usr/bin/qel"
 mapfile -t command < <(python3 tests/package/desktop_exec.py "$entry")
 [ "${command[*]}" = "/usr/bin/qel" ] || fail "the autostart entry runs '${command[*]}', not /usr/bin/qel"
+grep -qx 'StartWin=1' "$settings" || fail "the settings hold no StartWin=1 after the tick"
 # The entry starts the installed program, which finds its data folder again.
 rm -rf "$data"
 start_installed "${command[@]}"
@@ -187,6 +211,40 @@ start_installed env QEL_HOME=games /usr/bin/qel
 mapfile -t command < <(python3 tests/package/desktop_exec.py "$entry")
 [ "${command[*]}" = "env QEL_HOME=$home/games /usr/bin/qel" ] ||
   fail "the autostart entry runs '${command[*]}', not the installed program with QEL_HOME=$home/games"
+
+echo "start with the desktop, unticked in the window"
+said="$(drive_window /usr/bin/qel untick)"
+[ -z "$said" ] || fail "unticking start with the desktop showed: $said"
+[ ! -e "$entry" ] || fail "unticking start with the desktop left $entry"
+
+echo "start with the desktop, unticked over a system-wide entry"
+mkdir -p "$(dirname "$system_entry")"
+printf '[Desktop Entry]\nType=Application\nName=QEL\nExec=/usr/bin/qel\n' >"$system_entry"
+system_before="$(cat "$system_entry")"
+said="$(drive_window /usr/bin/qel untick)"
+[ -z "$said" ] || fail "unticking over a system-wide entry showed: $said"
+grep -qx 'Hidden=true' "$entry" || fail "unticking over a system-wide entry wrote no Hidden=true entry"
+[ "$(cat "$system_entry")" = "$system_before" ] || fail "the system-wide entry was changed"
+rm -f "$system_entry"
+as_new_user rm -f "$entry"
+
+echo "start with the desktop, in a folder the user cannot write"
+$SUDO chown root: "$home/.config/autostart"
+$SUDO chmod 755 "$home/.config/autostart"
+said="$(drive_window /usr/bin/qel tick)"
+expected="The entry that starts QEL with the desktop could not be written in $home/.config/autostart: Permission denied."
+grep -qF "$expected" <<<"$said" || fail "an autostart folder the user cannot write was not said: '$said'"
+[ "$(grep -c '^message' <<<"$said")" = 1 ] || fail "the failure was said more than once: $said"
+grep -qx 'StartWin=0' "$settings" || fail "after the failure the settings do not hold what is true (StartWin=0)"
+[ ! -e "$entry" ] || fail "an entry appeared in a folder the user cannot write"
+$SUDO chown "$user:" "$home/.config/autostart"
+
+echo "hand-offs with nothing to take them"
+said="$(drive_window /usr/bin/qel handoffs)"
+grep -qF "No program is set to edit text files, so /usr/share/doc/qel/README.md could not be opened. Install xdg-utils and a text editor." <<<"$said" ||
+  fail "HomePage with nothing to open the README did not say so: '$said'"
+grep -qF "No program is set to write e-mail, so no new message could be started. Install xdg-utils and a mail program." <<<"$said" ||
+  fail "Email with no mail program did not say so: '$said'"
 
 echo "removing the package"
 $SUDO apt-get remove -y -qq qel >/dev/null
