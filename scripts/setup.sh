@@ -22,7 +22,7 @@ TEST_PACKAGES=(
   xdotool trayer imagemagick x11-utils
   desktop-file-utils poppler-utils
   at-spi2-core python3-pyatspi dbus-x11
-  wine wine64 dosbox
+  wine wine64 dosbox strace
   gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 nasm
 )
 

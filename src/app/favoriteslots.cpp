@@ -61,6 +61,8 @@ void FavoriteSlots::storeSlot(int slot)
 {
     const QString section = slotSection(slot);
     const QString path = m_window.favorites()->Fav(slot)->text();
+    // The slot's path and its options go to the disk together, in one replacement of the file.
+    SettingsStore::Batch batch(m_settings);
     m_settings.write(section, slotPathKey(slot), path);
     showSlot(m_window, slot, path);
     for (const QString& key : snapshotWriteOrder())

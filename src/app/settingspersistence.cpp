@@ -203,6 +203,9 @@ void SettingsPersistence::SaveSettings()
         m_window.about()->StartWin()->setValue(startWithDesktop ? 0 : 1);
     }
 
+    // Every key in one durable replacement of the file: an exit on a slow disk makes one synced
+    // write, not one a key, and a kill leaves the old settings or the new ones, never a mix.
+    SettingsStore::Batch batch(*m_services.settings);
     for (const ControlBinding& b : m_bindings.all()) {
         QString value = b.shown();
         const auto kept = m_kept.constFind(b.key);

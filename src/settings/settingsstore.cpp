@@ -144,20 +144,54 @@ bool SettingsStore::write(const QString& section, const QString& key, const QStr
     if (!changed && !m_unsaved)
         return true; // the file already holds it
     m_unsaved = true;
+    if (m_batches > 0)
+        return true; // the batch writes it
+    return flush();
+}
+
+bool SettingsStore::flush()
+{
+    if (!m_unsaved)
+        return true;
     if (m_filePath.isEmpty() || m_writesStopped || m_unreadable || !save())
         return false;
     m_unsaved = false;
     return true;
 }
 
+SettingsStore::Batch::Batch(SettingsStore& store) : m_store(store)
+{
+    ++m_store.m_batches;
+}
+
+SettingsStore::Batch::~Batch()
+{
+    commit();
+}
+
+bool SettingsStore::Batch::commit()
+{
+    if (!m_open)
+        return true;
+    m_open = false;
+    if (--m_store.m_batches > 0)
+        return true;
+    return m_store.flush();
+}
+
 bool SettingsStore::save()
 {
-    QDir().mkpath(QFileInfo(m_diskPath).absolutePath());
     // The new file is written beside the old one and renamed over it, so a
     // failure, or the program being killed, at any point leaves the old file
-    // whole. A Kivu.ini that is a link to a file elsewhere stays a link.
+    // whole. A Kivu.ini that is a link to a file elsewhere stays a link. The
+    // folder is made only when it is missing.
     ReplacementFile file(m_diskPath, ReplacementFile::Links::Follow);
-    if (!file.open() || !file.write(m_document.toBytes()) || !file.sync() || !file.commit())
+    bool opened = file.open();
+    if (!opened && file.error() == ENOENT) {
+        QDir().mkpath(QFileInfo(file.targetPath()).absolutePath());
+        opened = file.open();
+    }
+    if (!opened || !file.write(m_document.toBytes()) || !file.sync() || !file.commit())
         return false;
     m_stamp = stampOf(m_diskPath);
     return true;

@@ -39,6 +39,24 @@ public:
     // look, the store writes nothing for the rest of the run.
     bool write(const QString& section, const QString& key, const QString& value);
 
+    // Many writes that belong together (the exit save, a favourite slot): while a batch is open,
+    // writes change the values held in memory only, and the batch puts them on the disk in one
+    // durable replacement of the file when it is committed, or when it goes. The file holds the
+    // old values or all the new ones, never a mix. Batches nest; the outermost one writes.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Writes what the batch changed; false when the file could not be written (see write()).
+        bool commit();
+
+    private:
+        SettingsStore& m_store;
+        bool m_open = true;
+    };
+
 private:
     // What identifies one version of the file on disk.
     struct Stamp {
@@ -56,6 +74,8 @@ private:
     QString diskPath() const;
     void refresh() const;
     bool save();
+    // Saves what the document holds that the file does not yet.
+    bool flush();
 
     QString m_filePath;
     mutable QString m_diskPath;
@@ -71,6 +91,7 @@ private:
     mutable QString m_readError;
     // The document holds values that a failed write did not get to disk.
     mutable bool m_unsaved = false;
+    int m_batches = 0;
 };
 
 } // namespace qel

@@ -534,3 +534,42 @@ TEST_F(ProgramOnDisplay, ARequestToEndDuringTheStartUpLoadWaitsForIt)
     EXPECT_EQ(saved.value("COption1"), "1");
     EXPECT_EQ(saved.value("GBFormat"), "Super Gameboy");
 }
+
+// The exit save of a fresh settings file, counted by the kernel's own record of the program's
+// calls: one synced replacement of Kivu.ini, and no attempt to make its folder but the one needed.
+TEST_F(ProgramOnDisplay, TheExitSaveIsOneSyncedWrite)
+{
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    QFile::remove(iniFile());
+    QDir(config.path()).rmdir("QEL");
+    const QString trace = home.filePath("trace");
+    env.insert("QEL_SPLASH_MS", "0");
+    env.insert("QEL_EXIT_WHEN_SHOWN", "0");
+    // No session bus started on the side, which would outlive the program and keep strace waiting.
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(strace, {"-f", "-qq", "-o", trace, "-e",
+                           "trace=fsync,fdatasync,rename,renameat,renameat2,mkdir,mkdirat",
+                           QStringLiteral(QEL_PROGRAM_PATH)});
+    started = true;
+    ASSERT_TRUE(program.waitForFinished(60000));
+    ASSERT_EQ(program.exitCode(), 0);
+    ASSERT_TRUE(QFileInfo::exists(iniFile()));
+
+    const QList<QByteArray> calls = home.read("trace").split('\n');
+    int syncs = 0, replacements = 0, folders = 0;
+    for (const QByteArray& call : calls) {
+        if (call.contains(" fsync(") || call.contains(" fdatasync("))
+            ++syncs;
+        if (call.contains("rename") && call.contains("Kivu.ini\""))
+            ++replacements;
+        if (call.contains("mkdir") && call.contains(QFile::encodeName(config.filePath("QEL")) + '"'))
+            ++folders;
+    }
+    EXPECT_EQ(replacements, 1) << home.read("trace").toStdString();
+    EXPECT_EQ(syncs, 1) << home.read("trace").toStdString();
+    EXPECT_EQ(folders, 1) << home.read("trace").toStdString();
+}

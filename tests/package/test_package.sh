@@ -149,11 +149,19 @@ as_new_user() {
 # Runs the window's driver (tests/package/window_actions.py) as the new user on a display of its
 # own; prints the messages the program showed.
 drive_window() {
-  (cd "$home" && $SUDO runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$home" USER="$user" \
-    LOGNAME="$user" XDG_CONFIG_DIRS="$system" QT_QPA_PLATFORM=xcb PYTHONDONTWRITEBYTECODE=1 \
-    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" timeout 120 \
-    python3 "$work/tests/package/window_actions.py" "$@" >"$work/said" 2>"$work/stderr") ||
-    fail "driving the window ($*) failed: $(cat "$work/said" "$work/stderr")"
+  local attempt
+  for attempt in 1 2 3; do
+    if (cd "$home" && $SUDO runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$home" USER="$user" \
+      LOGNAME="$user" XDG_CONFIG_DIRS="$system" QT_QPA_PLATFORM=xcb PYTHONDONTWRITEBYTECODE=1 \
+      xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" timeout 120 \
+      python3 "$work/tests/package/window_actions.py" "$@" >"$work/said" 2>"$work/stderr"); then
+      break
+    fi
+    # A display number that the last server has not quite given up yet: another try on a new one.
+    grep -q 'could not connect to display' "$work/stderr" && [ "$attempt" -lt 3 ] ||
+      fail "driving the window ($*) failed: $(cat "$work/said" "$work/stderr")"
+    sleep 1
+  done
   # Only the driver's lines: the accessibility services it starts say things of their own.
   grep '^message' "$work/said" || true
 }

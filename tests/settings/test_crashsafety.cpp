@@ -48,3 +48,35 @@ TEST(SettingsCrashSafety, AKilledSaveLeavesTheOldOrTheNewFileAndNoLitter)
     EXPECT_EQ(QDir(folder.filePath(QStringLiteral("QEL"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Kivu.ini")});
 }
+
+// A batch killed at any moment leaves the file with all the old values or all the new ones.
+TEST(SettingsCrashSafety, AKilledBatchLeavesTheOldOrTheNewFileNeverAMix)
+{
+    const QString section = QStringLiteral("Options");
+    const auto writeVersion = [&section](SettingsStore& store, int version) {
+        SettingsStore::Batch batch(store);
+        for (int key = 0; key < crashBatchKeys(); ++key)
+            store.write(section, QStringLiteral("Key%1").arg(key), crashBatchValue(version, key));
+        return batch.commit();
+    };
+    TempFolder folder;
+    CrashLoop loop;
+    loop.file = folder.filePath(QStringLiteral("QEL/Kivu.ini"));
+    loop.writerArguments = QStringList{QStringLiteral("settings-batch"), loop.file};
+    loop.expectedEntries = QStringList{QStringLiteral("Kivu.ini")};
+    for (int version : {0, 1}) {
+        TempFolder reference;
+        SettingsStore store(reference.filePath(QStringLiteral("Kivu.ini")));
+        ASSERT_TRUE(writeVersion(store, version));
+        loop.versions[version] = reference.read(QStringLiteral("Kivu.ini"));
+    }
+    SettingsStore first(loop.file);
+    ASSERT_TRUE(writeVersion(first, 0));
+
+    const CrashLoopOutcome outcome = loop.run();
+
+    ASSERT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join('\n').toStdString();
+    EXPECT_GT(outcome.seen[0], 0);
+    EXPECT_GT(outcome.seen[1], 0);
+    EXPECT_LE(outcome.mostStrays, 1) << outcome.strays.join(", ").toStdString();
+}

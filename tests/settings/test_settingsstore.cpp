@@ -1,5 +1,7 @@
 #include "settings/settingsstore.h"
 
+#include "support/filereplacements.h"
+
 #include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +93,56 @@ TEST_F(StoreFixture, AWriteIsOnDiskWhenItReturns)
     EXPECT_TRUE(store.write(QStringLiteral("Fav1"), QStringLiteral("Fav1"), QStringLiteral("/roms/a.gb")));
     EXPECT_EQ(SettingsStore(path).read(QStringLiteral("fav1"), QStringLiteral("FAV1")), u"/roms/a.gb");
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Kivu.ini")});
+}
+
+// A batch's writes reach the disk together, in one replacement of the file, when the outermost
+// batch is committed or goes; until then the file holds the old values and the store the new.
+TEST_F(StoreFixture, ABatchPutsItsWritesOnTheDiskInOneReplacement)
+{
+    SettingsStore store(path);
+    ASSERT_TRUE(store.write(options, QStringLiteral("VidBox"), QStringLiteral("old")));
+    const QByteArray before = onDisk();
+    test::FileReplacements replacements(folder.filePath(QStringLiteral("QEL")), QStringLiteral("Kivu.ini"));
+    ASSERT_TRUE(replacements.watching());
+    {
+        SettingsStore::Batch batch(store);
+        for (int i = 0; i < 40; ++i)
+            EXPECT_TRUE(store.write(options, QStringLiteral("Key%1").arg(i), QString::number(i)));
+        {
+            SettingsStore::Batch inner(store);
+            EXPECT_TRUE(
+                store.write(QStringLiteral("Fav1"), QStringLiteral("Fav1"), QStringLiteral("/roms/a.gb")));
+        }
+        EXPECT_EQ(onDisk(), before) << "written before the batch ended";
+        EXPECT_EQ(store.read(options, QStringLiteral("Key39")), u"39");
+        EXPECT_TRUE(batch.commit());
+        EXPECT_EQ(SettingsStore(path).read(options, QStringLiteral("Key39")), u"39");
+        EXPECT_EQ(SettingsStore(path).read(QStringLiteral("Fav1"), QStringLiteral("Fav1")), u"/roms/a.gb");
+    }
+    EXPECT_EQ(replacements.count(), 1);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Kivu.ini")});
+
+    // A batch that changed nothing writes nothing; one that goes without a commit still writes.
+    {
+        SettingsStore::Batch batch(store);
+    }
+    {
+        SettingsStore::Batch batch(store);
+        store.write(options, QStringLiteral("VidBox"), QStringLiteral("new"));
+    }
+    EXPECT_EQ(replacements.count(), 1);
+    EXPECT_EQ(SettingsStore(path).read(options, QStringLiteral("VidBox")), u"new");
+}
+
+// A batch that cannot reach the disk says so at its commit; the next write takes its values along.
+TEST_F(StoreFixture, ABatchThatCannotBeWrittenSaysSoAndItsValuesAreKept)
+{
+    const QString blocked = folder.write(QStringLiteral("blocked"), "a file where a folder should be");
+    SettingsStore store(blocked + QStringLiteral("/QEL/Kivu.ini"));
+    SettingsStore::Batch batch(store);
+    EXPECT_TRUE(store.write(options, QStringLiteral("VidBox"), QStringLiteral("360x144")));
+    EXPECT_FALSE(batch.commit());
+    EXPECT_EQ(store.read(options, QStringLiteral("VidBox")), u"360x144");
 }
 
 TEST_F(StoreFixture, AwkwardValuesRoundTripThroughTheFile)

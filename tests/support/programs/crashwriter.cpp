@@ -38,6 +38,18 @@ int main(int argc, char** argv)
             say("wrote\n");
         }
     }
+    if (std::strcmp(argv[1], "settings-batch") == 0) {
+        SettingsStore store(target);
+        say("ready\n");
+        for (unsigned i = 1;; ++i) {
+            SettingsStore::Batch batch(store);
+            for (int key = 0; key < crashBatchKeys(); ++key)
+                store.write(QStringLiteral("Options"), QStringLiteral("Key%1").arg(key),
+                            crashBatchValue(int(i % 2), key));
+            batch.commit();
+            say("wrote\n");
+        }
+    }
     if (std::strcmp(argv[1], "collection") == 0) {
         const GamesList list(target);
         const QList<CollectionItem> versions[] = {crashGamesList(0), crashGamesList(1)};

@@ -13,6 +13,7 @@ namespace qel::test {
 // random moments and check what is left on disk.
 //
 //   crashwriter settings <ini file>               SettingsStore::write of the "Payload" key
+//   crashwriter settings-batch <ini file>         a batch of writes of crashBatchKeys() keys
 //   crashwriter collection <application folder>   GamesList::update
 //   crashwriter unzip <folder> <archive 0> <archive 1>   unpackArchive, answering Yes
 //
@@ -31,6 +32,17 @@ inline QString crashSettingValue(int version)
 {
     const QString unit = version == 0 ? QStringLiteral("old value, ") : QStringLiteral("NEW VALUE; ");
     return unit.repeated(20000);
+}
+
+// The keys of the batch: enough that a kill between two keys' writes would be seen.
+inline int crashBatchKeys()
+{
+    return 40;
+}
+
+inline QString crashBatchValue(int version, int key)
+{
+    return (version == 0 ? QStringLiteral("old %1, ") : QStringLiteral("NEW %1; ")).arg(key).repeated(500);
 }
 
 inline QList<CollectionItem> crashGamesList(int version)
