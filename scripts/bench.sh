@@ -53,6 +53,8 @@ rows = [
      ratio("bench_launch", r"BM_LauncherRunGameDos / BM_DosBoxByHand"), 1.1),
     ("Settings load, large world / reading the same files",
      ratio("bench_settingsload", r"BM_LoadSettings / BM_ReadFilesOnly"), 2.0),
+    ("Exit save time / one synced write of the same bytes",
+     ratio("bench_settingsload", r"BM_ExitSave / BM_OneSyncedWriteOfTheSameBytes"), 1.5),
     ("Listing 50,000 files (shown, painted) / bare directory read",
      ratio("bench_browser", r"BM_FillFileList / BM_BareDirectoryRead"), 1.4),
     ("Collection update (the Update click), 10,000 lines / synced write + rename + folder sync",
@@ -71,6 +73,15 @@ rows = [
 ]
 
 rows = [(figure, value, aim, "x") for figure, value, aim in rows]
+
+def count(name, what):
+    m = re.search(re.escape(what) + r": ([0-9]+)", text(name))
+    return float(m.group(1)) if m else None
+
+rows.insert(4, ("Exit save of a changed world: synced writes",
+                count("bench_settingsload", "synced writes, exit save of a changed world"), 1.0, "writes"))
+rows.insert(5, ("Favourite Add: synced writes", count("bench_settingsload", "synced writes, favourite Add"), 1.0,
+                "writes"))
 
 def stall(operation):
     m = re.search(r"longest event-loop stall, " + re.escape(operation) + r": ([0-9.]+) ms", text("bench_stall"))

@@ -1,7 +1,13 @@
 // The settings restore at start-up in a large world: 500 programs in the emulator folder, 1,000
 // background pictures and 1,000 manuals, a 10,000-line code list and a 10,000-game checklist, and a
 // full store. Reported as a ratio against only reading those folders and files in the same run.
+// Then the exit save of a world whose every option changed, against one synced write of the same
+// bytes by hand, and the synced writes of Kivu.ini that an exit save and a favourite Add make.
+#include "app/mainwindow.h"
 #include "app/settingspersistence.h"
+#include "platform/replacementfile.h"
+#include "settings/kivuoptionstab.h"
+#include "support/filereplacements.h"
 #include "support/frontendfixture.h"
 
 #include "ratioreporter.h"
@@ -11,6 +17,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <map>
@@ -121,6 +128,62 @@ void BM_LoadSettings(benchmark::State& state)
     }
 }
 
+// Every option the save writes takes another value, so that each key is new to the file.
+void changeTheWorld(MainWindow& window, int round)
+{
+    KivuOptionsTab& kivu = *window.kivuOptions();
+    kivu.VolSlider()->setValue(round % 2 ? 9 : 4);
+    kivu.VidBox()->setText(round % 2 ? "360x144" : "180x144");
+    for (QObject* control : window.findChildren<QObject*>()) {
+        if (auto* box = qobject_cast<CheckBox*>(control))
+            box->setValue(round % 2);
+    }
+}
+
+// The exit save of a world whose options changed since the last one.
+void BM_ExitSave(benchmark::State& state)
+{
+    Frontend& frontend = g_world->fixture.start();
+    frontend.settingsPersistence().LoadSettings();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        changeTheWorld(frontend.window(), ++round);
+        state.ResumeTiming();
+        frontend.settingsPersistence().SaveSettings();
+    }
+}
+
+// The same bytes written by hand as durably as the store writes them: a new file beside the old
+// one, synced, renamed over it.
+void BM_OneSyncedWriteOfTheSameBytes(benchmark::State& state)
+{
+    const QString path = g_world->fixture.settings.filePath();
+    QFile current(path);
+    current.open(QIODevice::ReadOnly);
+    const QByteArray bytes = current.readAll();
+    for (auto _ : state) {
+        ReplacementFile file(path, ReplacementFile::Links::Follow);
+        if (!file.open() || !file.write(bytes) || !file.sync() || !file.commit())
+            state.SkipWithError("write failed");
+    }
+}
+
+// The synced writes of Kivu.ini one exit save of a changed world makes, and one favourite Add.
+void printSyncedWrites()
+{
+    Frontend& frontend = g_world->fixture.start();
+    frontend.settingsPersistence().LoadSettings();
+    const QString folder = QFileInfo(g_world->fixture.settings.filePath()).absolutePath();
+    test::FileReplacements replacements(folder, QStringLiteral("Kivu.ini"));
+    changeTheWorld(frontend.window(), 7);
+    frontend.settingsPersistence().SaveSettings();
+    std::printf("synced writes, exit save of a changed world: %d\n", replacements.count());
+    g_world->fixture.messages.answerNext(AnswerYes);
+    frontend.window().mnuSlot(3)->trigger();
+    std::printf("synced writes, favourite Add: %d\n", replacements.count());
+}
+
 #define QEL_BENCH(fn)                                                                                        \
     BENCHMARK(fn)                                                                                            \
         ->Unit(benchmark::kMillisecond)                                                                      \
@@ -131,6 +194,8 @@ void BM_LoadSettings(benchmark::State& state)
 
 QEL_BENCH(BM_ReadFilesOnly);
 QEL_BENCH(BM_LoadSettings);
+QEL_BENCH(BM_ExitSave);
+QEL_BENCH(BM_OneSyncedWriteOfTheSameBytes);
 
 } // namespace
 
@@ -148,6 +213,8 @@ int main(int argc, char** argv)
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_LoadSettings", "BM_ReadFilesOnly");
+    reporter.printRatio("BM_ExitSave", "BM_OneSyncedWriteOfTheSameBytes");
+    printSyncedWrites();
     g_world = nullptr;
     benchmark::Shutdown();
     return 0;
