@@ -18,7 +18,7 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   "${RUN_PACKAGES[@]}" git zip unzip
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format clang-tidy
   xdotool trayer imagemagick x11-utils
   desktop-file-utils poppler-utils
   at-spi2-core python3-pyatspi dbus-x11

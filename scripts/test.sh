@@ -4,9 +4,10 @@
 # suite (unit, widget, real child processes and the real program under Xvfb),
 # the Debian package built, installed and started as a new user would (skipped
 # without root or sudo), the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of every fuzz target. Arguments go
-# to both CTest runs (for example `-L archive`). QEL_QUICK_TEST=1 skips the
-# package, sanitizer and fuzz runs.
+# UndefinedBehaviorSanitizer, and a short run of every fuzz target; clang-tidy over src/ runs
+# right after the first suite. Arguments go
+# to both CTest runs (for example `-L archive`). QEL_QUICK_TEST=1 skips
+# clang-tidy and the package, sanitizer and fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --test
@@ -23,6 +24,9 @@ stage "Tests"
 if [ "${QEL_QUICK_TEST:-0}" = "1" ]; then
   exit 0
 fi
+
+stage "Static analysis (clang-tidy)"
+bash scripts/tidy.sh
 
 stage "The Debian package, installed"
 bash tests/package/test_package.sh

@@ -125,7 +125,8 @@ void timeStartUp(benchmark::State& state, const QString& program, const QString&
 }
 
 // The whole process: from its start through the first paint to a normal exit right after it.
-void timeWholeRun(benchmark::State& state, const QString& program, const QString& configHome)
+void timeWholeRun(benchmark::State& state, const QString& program, const QString& configHome,
+                  const QStringList& arguments = {})
 {
     for (auto _ : state) {
         QProcess process;
@@ -134,7 +135,7 @@ void timeWholeRun(benchmark::State& state, const QString& program, const QString
         process.setStandardErrorFile(QProcess::nullDevice());
         QElapsedTimer timer;
         timer.start();
-        process.start(program, {});
+        process.start(program, arguments);
         const bool ended = process.waitForFinished(30000);
         const double seconds = timer.nsecsElapsed() / 1e9;
         if (!ended || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
@@ -147,9 +148,10 @@ void timeWholeRun(benchmark::State& state, const QString& program, const QString
     }
 }
 
+// With one line of text: every real window pays for its first text laid out.
 void BM_BareWholeRun(benchmark::State& state)
 {
-    timeWholeRun(state, BARE_PROGRAM, g_world->plainHome);
+    timeWholeRun(state, BARE_PROGRAM, g_world->plainHome, {"--text"});
 }
 
 void BM_QelWholeRun(benchmark::State& state)
@@ -227,6 +229,7 @@ int main(int argc, char** argv)
     reporter.printRatio("BM_QelWindowShown", "BM_BareWindowShown");
     reporter.printRatio("BM_QelWindowShownBigFolder", "BM_BareWindowShown");
     reporter.printRatio("BM_QelWindowShown", "BM_BareWindowWithTextShown");
+    reporter.printRatio("BM_QelWindowShownBigFolder", "BM_BareWindowWithTextShown");
     reporter.printRatio("BM_BareWindowWithTextShown", "BM_BareWindowShown");
     reporter.printRatio("BM_QelWholeRun", "BM_BareWholeRun");
 

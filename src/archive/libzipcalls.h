@@ -42,6 +42,9 @@ namespace qel::libzip {
     X(zip_stat_init)
 
 struct Calls {
+// The argument is a function's name, declared as a member of the same name: it cannot be
+// parenthesised.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define QEL_LIBZIP_POINTER(name) decltype(&::name) name = nullptr;
     QEL_LIBZIP_CALLS(QEL_LIBZIP_POINTER)
 #undef QEL_LIBZIP_POINTER
