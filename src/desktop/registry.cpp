@@ -161,7 +161,7 @@ QString startedProgram(const QStringList& command)
     if (command.first() != QLatin1String("env"))
         return command.first();
     // env [--chdir=FOLDER] QEL_HOME=... PROGRAM
-    const QString program = command.last();
+    const QString& program = command.last();
     for (const QString& word : command) {
         if (word.startsWith(QLatin1String("--chdir=")) && program.startsWith(QLatin1String("./")))
             return joinPath(word.mid(8), program.mid(2));
