@@ -173,7 +173,8 @@ void ComboBox::changeEvent(QEvent* event)
     // and every box gets one when the main window gives its own font to its controls. A list not
     // yet built takes the box's font when it is, so until then the box only lays itself out again.
     if (event->type() == QEvent::FontChange && !findChild<QAbstractItemView*>()) {
-        QWidget::changeEvent(event);
+        // Past the combo box's own handling on purpose: that is what builds the window.
+        QWidget::changeEvent(event); // NOLINT(bugprone-parent-virtual-call)
         return;
     }
     QComboBox::changeEvent(event);
