@@ -18,14 +18,13 @@
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
 #include "settings/kivuoptionstab.h"
+#include "settings/settingschema.h"
 #include "settings/settingsstore.h"
 #include "settings/setuppanel.h"
 
 namespace qel {
 
 namespace {
-
-const QString Options = QStringLiteral("Options");
 
 QString quoted(const QString& text)
 {
@@ -71,7 +70,7 @@ QStringList SettingsPersistence::savedKeys() const
 
 QString SettingsPersistence::read(const QString& key) const
 {
-    return m_services.settings->read(Options, key);
+    return m_services.settings->read(schema::Options, key);
 }
 
 void SettingsPersistence::restore(const QString& key)
@@ -154,11 +153,10 @@ QList<SettingsProblem> SettingsPersistence::LoadSettings()
     m_problems.clear();
     m_kept.clear();
 
-    const QString storedFolder = read(QStringLiteral("KivuPath"));
+    const QString emulatorFolder = schema::emulatorFolder(*m_services.settings, m_services.applicationFolder);
     // Said once, here: the exit save then quietly writes nothing.
     if (const QString notSaving = m_services.settings->problem(); !notSaving.isEmpty())
         m_problems << SettingsProblem{QString(), QString(), StartupError::PathFileAccess, notSaving};
-    const QString emulatorFolder = storedFolder.isEmpty() ? m_services.applicationFolder : storedFolder;
 
     // Every list is filled before any key is applied, so that the restored
     // choices land in lists that already hold their items.
@@ -208,7 +206,7 @@ void SettingsPersistence::SaveSettings()
         const auto kept = m_kept.constFind(b.key);
         if (kept != m_kept.cend() && kept->shown == value)
             value = kept->stored;
-        m_services.settings->write(Options, b.key, value);
+        m_services.settings->write(schema::Options, b.key, value);
     }
 }
 
