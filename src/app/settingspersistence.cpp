@@ -82,12 +82,6 @@ void SettingsPersistence::restore(const QString& key)
         m_problems << SettingsProblem{key, stored, failure->number, failure->reason};
 }
 
-void SettingsPersistence::restoreKeys(std::initializer_list<const char*> keys)
-{
-    for (const char* key : keys)
-        restore(QString::fromLatin1(key));
-}
-
 void SettingsPersistence::fillLists(const QString& emulatorFolder)
 {
     const QString app = m_services.applicationFolder;
@@ -162,23 +156,14 @@ QList<SettingsProblem> SettingsPersistence::LoadSettings()
     // choices land in lists that already hold their items.
     fillLists(emulatorFolder);
 
-    restoreKeys({"CaptSW", "BackRTS", "ManBox", "CommandLine", "UseKivu"});
+    // The emulator's file details are shown as soon as the chosen program's
+    // key is back, ahead of the remaining keys.
+    const QStringList order = schema::restoreOrder();
+    for (const QString& key : order.first(schema::EmulatorChosenRank))
+        restore(key);
     ShowKivuInfo(emulatorFolder);
-    restoreKeys({"VidBox", "BackBox", "SoundBox", "StereoBox", "VolSlider", "LastGame", "GBFormat"});
-    // The drive first: changing it moves the folder and file lists to that
-    // drive, and the stored folder is set after that.
-    restoreKeys({"LastDrive", "LastPath"});
-    restoreKeys({"CRC", "Delay", "NoJoy", "AutoFireA", "AutoFireB", "TwoPMode", "RTSDir", "SAVDir"});
-    restoreKeys({"TModes"});
-    restoreKeys({"UseFav", "InTray", "StartWin", "Cheat"});
-    for (int i = 1; i <= 7; ++i)
-        restore(QStringLiteral("Ext%1").arg(i));
-    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
-        restore(QStringLiteral("COption%1").arg(i));
-    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
-        restore(QStringLiteral("CheatCode%1").arg(i));
-    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
-        restore(QStringLiteral("GGDesc%1").arg(i));
+    for (const QString& key : order.sliced(schema::EmulatorChosenRank))
+        restore(key);
     restoreSlots();
     restoreCollection();
 
