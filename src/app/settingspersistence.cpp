@@ -1,6 +1,7 @@
 #include "app/settingspersistence.h"
 
 #include "app/controlbindings.h"
+#include "app/favoriteslots.h"
 #include "app/mainwindow.h"
 #include "app/startuperror.h"
 #include "browser/filelist.h"
@@ -120,15 +121,11 @@ void SettingsPersistence::fillLists(const QString& emulatorFolder)
 
 void SettingsPersistence::restoreSlots()
 {
-    FavoritesTab& favorites = *m_window.favorites();
-    for (int i = 1; i <= FavoritesTab::SlotCount; ++i) {
-        const QString path = m_services.settings->read(favorites::slotSection(i), favorites::slotPathKey(i));
-        if (path.isEmpty())
-            continue;
-        favorites.Fav(i)->setText(path);
-        const QString caption = favorites::slotMenuCaption(favorites.Fav(i)->text());
-        m_window.mnuSlot(i)->setText(caption);
-        m_window.mnuRCFav(i)->setText(caption);
+    for (int slot = 1; slot <= FavoritesTab::SlotCount; ++slot) {
+        const QString path =
+            m_services.settings->read(favorites::slotSection(slot), favorites::slotPathKey(slot));
+        if (!path.isEmpty())
+            FavoriteSlots::showSlot(m_window, slot, path);
     }
 }
 

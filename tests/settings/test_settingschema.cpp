@@ -71,6 +71,23 @@ TEST(SettingSchema, TheSlotListsHoldTheSameSnapshotInTheirOwnOrders)
         EXPECT_TRUE(loaded.contains(key)) << qPrintable(key);
 }
 
+// Written out here, not taken from the schema: the orders a slot's handlers
+// depend on (the joystick and two-player ticks before the mode text on Load;
+// a tray launch leaves those three alone).
+TEST(SettingSchema, TheSlotListsKeepTheirOrders)
+{
+    const QStringList head{"VidBox",    "BackBox",  "SoundBox", "StereoBox",
+                           "VolSlider", "GBFormat", "CRC",      "Delay"};
+    const QStringList written =
+        head + QStringList{"NoJoy", "TModes", "AutoFireA", "AutoFireB", "TwoPMode", "Cheat"};
+    const QStringList loaded =
+        head + QStringList{"NoJoy", "AutoFireA", "AutoFireB", "TwoPMode", "TModes", "Cheat"};
+    const QStringList trayLaunch = head + QStringList{"AutoFireA", "AutoFireB", "TwoPMode", "Cheat"};
+    EXPECT_EQ(schema::slotWriteOrder(), written);
+    EXPECT_EQ(schema::slotLoadOrder(), loaded);
+    EXPECT_EQ(schema::trayLaunchOrder(), trayLaunch);
+}
+
 TEST(SettingSchema, TheEmulatorIsChosenByTheRankThatShowsItsDetails)
 {
     EXPECT_EQ(schema::restoreOrder().at(schema::EmulatorChosenRank - 1), QStringLiteral("UseKivu"));
