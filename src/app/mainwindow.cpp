@@ -10,6 +10,7 @@
 #include "reference/manualstab.h"
 #include "reference/productinfo.h"
 #include "settings/kivuoptionstab.h"
+#include "settings/settingschema.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -93,14 +94,14 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildBottomRow(QGridLayout* layout)
 {
-    m_lastGame = named(new TextBox("Last Game Run"), "LastGame", "Last game");
+    m_lastGame = named(new TextBox(schema::initial::LastGame), "LastGame", "Last game");
     m_playGame = named(new QPushButton("&Play"), "PlayGame", "Play");
     QFont bold = m_playGame->font();
     bold.setBold(true);
     m_playGame->setFont(bold);
     m_clearGame = named(new QPushButton("Clear &Last Game"), "ClearGame", "Clear Last Game");
     m_closeKivu = named(new QPushButton("Cl&ose"), "CloseKivu", "Close");
-    m_kvCommand = named(new TextBox("Kivu Command Line"), "KVCommand", "Kivu command line");
+    m_kvCommand = named(new TextBox(schema::initial::CommandLine), "KVCommand", "Kivu command line");
     layout->addWidget(m_lastGame, 1, 0);
     layout->addWidget(m_playGame, 1, 1);
     layout->addWidget(m_clearGame, 1, 2);

@@ -28,6 +28,28 @@ enum class Kind {
     Folder,   // a folder path
 };
 
+// What the controls show when the window opens, as the store keeps it. The
+// rows, the tabs and the launch's defaults all take them from here.
+namespace initial {
+inline constexpr char Unticked[] = "0";
+inline constexpr char OptionOff[] = "False";
+inline constexpr char LowestVolume[] = "0";
+inline constexpr char CommandLine[] = "Kivu Command Line";
+inline constexpr char Manuals[] = "Manuals";
+inline constexpr char EmulatorProgram[] = "Select EXE to use";
+inline constexpr char VideoMode[] = "Video Mode";
+inline constexpr char Background[] = "Background";
+inline constexpr char SoundOptions[] = "Sound Options";
+inline constexpr char StereoMode[] = "Stereo Mode";
+inline constexpr char LastGame[] = "Last Game Run";
+inline constexpr char GameFormat[] = "Game Format";
+inline constexpr char TwoPlayerModes[] = "Two Player Modes";
+inline constexpr char CheatCode[] = "Enter Game Genie Code";
+inline constexpr char CodeDescription[] = "Enter Game Genie Code Description";
+// The drive and folder lists start where the program starts; no fixed text.
+inline constexpr char Machine[] = "";
+} // namespace initial
+
 // A rank of 0: the key is not in that list.
 inline constexpr int NotListed = 0;
 
