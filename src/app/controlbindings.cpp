@@ -145,7 +145,7 @@ std::vector<ControlBinding> windowBindings(MainWindow& window)
         add(text(QStringLiteral("CheatCode%1").arg(i), cheats.CheatCode(i)));
     for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
         add(text(QStringLiteral("GGDesc%1").arg(i), cheats.GGDesc(i)));
-    for (int i = 1; i <= 7; ++i)
+    for (int i = 1; i <= schema::StoredFileTypes; ++i)
         add(option(QStringLiteral("Ext%1").arg(i), rom.Ext(i)));
     return bindings;
 }

@@ -6,6 +6,7 @@
 #include "cheats/cheatstab.h"
 #include "collection/gamestab.h"
 #include "favorites/favoritestab.h"
+#include "favorites/slotsection.h"
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
 #include "reference/productinfo.h"
@@ -114,8 +115,9 @@ void MainWindow::buildMenus()
 {
     m_mnuPopUp = named(new QMenu("PopUp", this), "mnuPopUp");
     m_mnuFav = named(m_mnuPopUp->addMenu("Favorites"), "mnuFav");
-    for (int i = 0; i < 5; ++i)
-        m_mnuRCFav[i] = named(m_mnuFav->addAction("None"), QStringLiteral("mnuRCFav(%1)").arg(i + 1));
+    for (int i = 0; i < schema::SlotCount; ++i)
+        m_mnuRCFav[i] =
+            named(m_mnuFav->addAction(favorites::emptySlotText()), QStringLiteral("mnuRCFav(%1)").arg(i + 1));
     m_mnuExit = named(m_mnuPopUp->addAction("Exit"), "mnuExit");
     QFont bold = m_mnuExit->font();
     bold.setBold(true);
@@ -125,8 +127,9 @@ void MainWindow::buildMenus()
     m_mnuRC = named(new QMenu("FileRightClick", this), "mnuRC");
     m_mnuRCPlay = named(m_mnuRC->addAction("Play"), "mnuRCPlay");
     m_mnuRCFavorite = named(m_mnuRC->addMenu("Add to Favorites"), "mnuRCFavorite");
-    for (int i = 0; i < 5; ++i)
-        m_mnuSlot[i] = named(m_mnuRCFavorite->addAction("None"), QStringLiteral("mnuSlot(%1)").arg(i + 1));
+    for (int i = 0; i < schema::SlotCount; ++i)
+        m_mnuSlot[i] = named(m_mnuRCFavorite->addAction(favorites::emptySlotText()),
+                             QStringLiteral("mnuSlot(%1)").arg(i + 1));
 }
 
 void MainWindow::centreOnScreen()

@@ -90,6 +90,9 @@ inline const QString KivuPath = QStringLiteral("KivuPath"); // the emulator's fo
 inline const QString RTSPath = QStringLiteral("RTSPath");   // where RTS files go
 inline const QString SAVPath = QStringLiteral("SAVPath");   // where SAV files go
 
+// Ext1..Ext7: the first seven file-type buttons keep their state.
+inline constexpr int StoredFileTypes = 7;
+
 // The favourite slots, numbered from 1.
 inline constexpr int SlotCount = 5;
 // Slot n's section "Fav<n>", which also names the key of the slot's game path.
