@@ -24,7 +24,7 @@ using Result = std::optional<BindingFailure>;
 
 ControlBinding checkBox(const QString& key, CheckBox* box)
 {
-    return {key, [box] { return checkBoxText(box->value()); },
+    return {key, schema::Kind::CheckBox, [box] { return checkBoxText(box->value()); },
             [box](const QString& text) -> Result {
                 const QString reason = QStringLiteral("a check box takes 0 or 1.");
                 bool ok = false;
@@ -41,7 +41,7 @@ ControlBinding checkBox(const QString& key, CheckBox* box)
 // A list or a text box: any text is taken as it is.
 template <typename Control> ControlBinding text(const QString& key, Control* control)
 {
-    return {key, [control] { return control->text(); },
+    return {key, schema::Kind::Text, [control] { return control->text(); },
             [control](const QString& text) -> Result {
                 control->setText(text);
                 return std::nullopt;
@@ -50,7 +50,7 @@ template <typename Control> ControlBinding text(const QString& key, Control* con
 
 ControlBinding option(const QString& key, OptionButton* button)
 {
-    return {key, [button] { return optionText(button->value()); },
+    return {key, schema::Kind::Option, [button] { return optionText(button->value()); },
             [button](const QString& text) -> Result {
                 bool ok = false;
                 const bool value = optionValue(text, &ok);
@@ -64,7 +64,7 @@ ControlBinding option(const QString& key, OptionButton* button)
 
 ControlBinding slider(const QString& key, QSlider* volume)
 {
-    return {key, [volume] { return sliderText(volume->value()); },
+    return {key, schema::Kind::Slider, [volume] { return sliderText(volume->value()); },
             [volume](const QString& text) -> Result {
                 bool ok = false;
                 const qint32 value = sliderValue(text, &ok);
@@ -82,7 +82,7 @@ ControlBinding slider(const QString& key, QSlider* volume)
 
 ControlBinding drive(const QString& key, DriveList* list)
 {
-    return {key, [list] { return list->drive(); },
+    return {key, schema::Kind::Drive, [list] { return list->drive(); },
             [list](const QString& text) -> Result {
                 if (!list->setDrive(text))
                     return BindingFailure{StartupError::DeviceUnavailable,
@@ -93,7 +93,7 @@ ControlBinding drive(const QString& key, DriveList* list)
 
 ControlBinding folder(const QString& key, FolderList* list)
 {
-    return {key, [list] { return list->path(); },
+    return {key, schema::Kind::Folder, [list] { return list->path(); },
             [list](const QString& text) -> Result {
                 if (!list->setPath(text))
                     return BindingFailure{StartupError::PathNotFound,
@@ -102,16 +102,15 @@ ControlBinding folder(const QString& key, FolderList* list)
             }};
 }
 
-} // namespace
-
-ControlBindings::ControlBindings(MainWindow& window)
+std::vector<ControlBinding> windowBindings(MainWindow& window)
 {
     KivuOptionsTab& kivu = *window.kivuOptions();
     RomOptionsTab& rom = *window.romOptions();
     CheatsTab& cheats = *window.cheats();
     AboutTab& about = *window.about();
 
-    // In the order the save writes them.
+    std::vector<ControlBinding> bindings;
+    const auto add = [&bindings](ControlBinding binding) { bindings.push_back(std::move(binding)); };
     add(checkBox(QStringLiteral("CaptSW"), kivu.CaptSW()));
     add(checkBox(QStringLiteral("BackRTS"), about.BackRTS()));
     add(text(QStringLiteral("CommandLine"), window.KVCommand()));
@@ -146,14 +145,57 @@ ControlBindings::ControlBindings(MainWindow& window)
         add(text(QStringLiteral("CheatCode%1").arg(i), cheats.CheatCode(i)));
     for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
         add(text(QStringLiteral("GGDesc%1").arg(i), cheats.GGDesc(i)));
-    for (int i = 1; i <= 7; ++i)
+    for (int i = 1; i <= schema::StoredFileTypes; ++i)
         add(option(QStringLiteral("Ext%1").arg(i), rom.Ext(i)));
+    return bindings;
 }
 
-void ControlBindings::add(ControlBinding binding)
+[[noreturn]] void disagree(const QString& what, const QStringList& keys)
 {
-    m_index.insert(binding.key, qsizetype(m_bindings.size()));
-    m_bindings.push_back(std::move(binding));
+    throw std::logic_error(QStringLiteral("The control bindings and the settings schema disagree: %1: %2")
+                               .arg(what, keys.join(QStringLiteral(", ")))
+                               .toStdString());
+}
+
+} // namespace
+
+ControlBindings::ControlBindings(MainWindow& window) : ControlBindings(windowBindings(window)) {}
+
+ControlBindings::ControlBindings(std::vector<ControlBinding> bindings)
+{
+    QHash<QString, ControlBinding> byKey;
+    QStringList twice;
+    for (ControlBinding& binding : bindings) {
+        if (byKey.contains(binding.key))
+            twice << binding.key;
+        byKey.insert(binding.key, std::move(binding));
+    }
+    if (!twice.isEmpty())
+        disagree(QStringLiteral("bound twice"), twice);
+
+    QStringList unbound;
+    QStringList otherKind;
+    for (const schema::Setting& row : schema::settings()) {
+        const auto found = byKey.find(QLatin1String(row.key));
+        if (found == byKey.end()) {
+            unbound << QLatin1String(row.key);
+            continue;
+        }
+        if (found->kind != row.kind)
+            otherKind << found->key;
+        m_index.insert(found->key, qsizetype(m_bindings.size()));
+        m_bindings.push_back(std::move(*found));
+        byKey.erase(found);
+    }
+    if (!unbound.isEmpty())
+        disagree(QStringLiteral("no control for"), unbound);
+    if (!byKey.isEmpty()) {
+        QStringList unknown = byKey.keys();
+        unknown.sort();
+        disagree(QStringLiteral("not in the schema"), unknown);
+    }
+    if (!otherKind.isEmpty())
+        disagree(QStringLiteral("another kind of control for"), otherKind);
 }
 
 QStringList ControlBindings::keys() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/settingschema.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,7 @@ struct BindingFailure {
 // One settings key and the control that shows its value.
 struct ControlBinding {
     QString key;
+    schema::Kind kind = schema::Kind::Text; // the kind of control, as the schema has it
     // The control's value as the store keeps it.
     std::function<QString()> shown;
     // Sets the control from a stored text, which runs the control's handler
@@ -29,13 +32,19 @@ struct ControlBinding {
     std::function<std::optional<BindingFailure>(const QString&)> apply;
 };
 
-// The one table binding the window's settings keys to its controls, with one
-// set of checks per kind of control (check box, list, text box, option
-// button, volume slider, drive list, folder list). The settings load and save
-// use every key of it; a favourite slot's snapshot uses the keys it names.
+// The one table binding the keys of the settings schema to the window's
+// controls, with one set of checks per kind of control (check box, list, text
+// box, option button, volume slider, drive list, folder list). The settings
+// load and save use every key of it; a favourite slot's snapshot uses the keys
+// it names.
 class ControlBindings {
 public:
     explicit ControlBindings(MainWindow& window);
+    // Takes the bindings in the schema's order. A schema key without a
+    // binding, a key the schema does not have, a key bound twice or a control
+    // of another kind than the schema's throws std::logic_error naming them:
+    // the table and the schema must agree before anything is read or saved.
+    explicit ControlBindings(std::vector<ControlBinding> bindings);
 
     // Every binding, in the order the settings save writes them.
     const std::vector<ControlBinding>& all() const { return m_bindings; }
@@ -45,8 +54,6 @@ public:
     const ControlBinding& at(const QString& key) const;
 
 private:
-    void add(ControlBinding binding);
-
     std::vector<ControlBinding> m_bindings;
     QHash<QString, qsizetype> m_index;
 };

@@ -27,7 +27,7 @@ FavoriteSlots::FavoriteSlots(MainWindow& window, const ControlBindings& bindings
       m_runGame(std::move(runGame))
 {
     FavoritesTab& tab = *m_window.favorites();
-    for (int slot = 1; slot <= SlotCount; ++slot) {
+    for (int slot = 1; slot <= FavoritesTab::SlotCount; ++slot) {
         connect(m_window.mnuSlot(slot), &QAction::triggered, this, [this, slot] { addToSlot(slot); });
         connect(m_window.mnuRCFav(slot), &QAction::triggered, this, [this, slot] { launchFromTray(slot); });
     }
@@ -46,7 +46,7 @@ void FavoriteSlots::showSlot(MainWindow& window, int slot, const QString& text)
 
 int FavoriteSlots::selectedSlot() const
 {
-    for (int slot = 1; slot <= SlotCount; ++slot)
+    for (int slot = 1; slot <= FavoritesTab::SlotCount; ++slot)
         if (m_window.favorites()->FOption(slot)->value())
             return slot;
     return 0;

@@ -99,9 +99,9 @@ LaunchOptions Frontend::launchOptions() const
     o.BackBox = k.BackBox()->text();
     o.UseKivu = k.UseKivu()->text();
     o.DoCheat = c.DoCheat()->value() == 1;
-    for (int i = 1; i <= 6; ++i)
+    for (int i = 1; i <= CheatsTab::CodeSlots + 1; ++i)
         o.COption[i] = c.COption(i)->value() == 1;
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
         o.CheatCode[i] = c.CheatCode(i)->text();
     o.GGCombo = c.GGCombo()->text();
     o.BackRTS = m_window->about()->BackRTS()->value() == 1;

@@ -6,10 +6,12 @@
 #include "cheats/cheatstab.h"
 #include "collection/gamestab.h"
 #include "favorites/favoritestab.h"
+#include "favorites/slotsection.h"
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
 #include "reference/productinfo.h"
 #include "settings/kivuoptionstab.h"
+#include "settings/settingschema.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -93,14 +95,14 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildBottomRow(QGridLayout* layout)
 {
-    m_lastGame = named(new TextBox("Last Game Run"), "LastGame", "Last game");
+    m_lastGame = named(new TextBox(schema::initial::LastGame), "LastGame", "Last game");
     m_playGame = named(new QPushButton("&Play"), "PlayGame", "Play");
     QFont bold = m_playGame->font();
     bold.setBold(true);
     m_playGame->setFont(bold);
     m_clearGame = named(new QPushButton("Clear &Last Game"), "ClearGame", "Clear Last Game");
     m_closeKivu = named(new QPushButton("Cl&ose"), "CloseKivu", "Close");
-    m_kvCommand = named(new TextBox("Kivu Command Line"), "KVCommand", "Kivu command line");
+    m_kvCommand = named(new TextBox(schema::initial::CommandLine), "KVCommand", "Kivu command line");
     layout->addWidget(m_lastGame, 1, 0);
     layout->addWidget(m_playGame, 1, 1);
     layout->addWidget(m_clearGame, 1, 2);
@@ -113,8 +115,9 @@ void MainWindow::buildMenus()
 {
     m_mnuPopUp = named(new QMenu("PopUp", this), "mnuPopUp");
     m_mnuFav = named(m_mnuPopUp->addMenu("Favorites"), "mnuFav");
-    for (int i = 0; i < 5; ++i)
-        m_mnuRCFav[i] = named(m_mnuFav->addAction("None"), QStringLiteral("mnuRCFav(%1)").arg(i + 1));
+    for (int i = 0; i < schema::SlotCount; ++i)
+        m_mnuRCFav[i] =
+            named(m_mnuFav->addAction(favorites::emptySlotText()), QStringLiteral("mnuRCFav(%1)").arg(i + 1));
     m_mnuExit = named(m_mnuPopUp->addAction("Exit"), "mnuExit");
     QFont bold = m_mnuExit->font();
     bold.setBold(true);
@@ -124,8 +127,9 @@ void MainWindow::buildMenus()
     m_mnuRC = named(new QMenu("FileRightClick", this), "mnuRC");
     m_mnuRCPlay = named(m_mnuRC->addAction("Play"), "mnuRCPlay");
     m_mnuRCFavorite = named(m_mnuRC->addMenu("Add to Favorites"), "mnuRCFavorite");
-    for (int i = 0; i < 5; ++i)
-        m_mnuSlot[i] = named(m_mnuRCFavorite->addAction("None"), QStringLiteral("mnuSlot(%1)").arg(i + 1));
+    for (int i = 0; i < schema::SlotCount; ++i)
+        m_mnuSlot[i] = named(m_mnuRCFavorite->addAction(favorites::emptySlotText()),
+                             QStringLiteral("mnuSlot(%1)").arg(i + 1));
 }
 
 void MainWindow::centreOnScreen()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/settingschema.h"
 #include "widgets/controls.h"
 
 #include <QAction>
@@ -100,12 +101,12 @@ private:
     QLabel* m_picture1;
     QMenu* m_mnuPopUp;
     QMenu* m_mnuFav;
-    std::array<QAction*, 5> m_mnuRCFav{};
+    std::array<QAction*, schema::SlotCount> m_mnuRCFav{};
     QAction* m_mnuExit;
     QMenu* m_mnuRC;
     QAction* m_mnuRCPlay;
     QMenu* m_mnuRCFavorite;
-    std::array<QAction*, 5> m_mnuSlot{};
+    std::array<QAction*, schema::SlotCount> m_mnuSlot{};
     bool m_shownOnce = false;
 };
 

@@ -1,6 +1,7 @@
 #include "app/settingspersistence.h"
 
 #include "app/controlbindings.h"
+#include "app/favoriteslots.h"
 #include "app/mainwindow.h"
 #include "app/startuperror.h"
 #include "browser/filelist.h"
@@ -18,14 +19,13 @@
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
 #include "settings/kivuoptionstab.h"
+#include "settings/settingschema.h"
 #include "settings/settingsstore.h"
 #include "settings/setuppanel.h"
 
 namespace qel {
 
 namespace {
-
-const QString Options = QStringLiteral("Options");
 
 QString quoted(const QString& text)
 {
@@ -71,7 +71,7 @@ QStringList SettingsPersistence::savedKeys() const
 
 QString SettingsPersistence::read(const QString& key) const
 {
-    return m_services.settings->read(Options, key);
+    return m_services.settings->read(schema::Options, key);
 }
 
 void SettingsPersistence::restore(const QString& key)
@@ -81,12 +81,6 @@ void SettingsPersistence::restore(const QString& key)
         return;
     if (const std::optional<BindingFailure> failure = m_bindings.at(key).apply(stored))
         m_problems << SettingsProblem{key, stored, failure->number, failure->reason};
-}
-
-void SettingsPersistence::restoreKeys(std::initializer_list<const char*> keys)
-{
-    for (const char* key : keys)
-        restore(QString::fromLatin1(key));
 }
 
 void SettingsPersistence::fillLists(const QString& emulatorFolder)
@@ -127,15 +121,11 @@ void SettingsPersistence::fillLists(const QString& emulatorFolder)
 
 void SettingsPersistence::restoreSlots()
 {
-    FavoritesTab& favorites = *m_window.favorites();
-    for (int i = 1; i <= FavoritesTab::SlotCount; ++i) {
-        const QString path = m_services.settings->read(favorites::slotSection(i), favorites::slotPathKey(i));
-        if (path.isEmpty())
-            continue;
-        favorites.Fav(i)->setText(path);
-        const QString caption = favorites::slotMenuCaption(favorites.Fav(i)->text());
-        m_window.mnuSlot(i)->setText(caption);
-        m_window.mnuRCFav(i)->setText(caption);
+    for (int slot = 1; slot <= FavoritesTab::SlotCount; ++slot) {
+        const QString path =
+            m_services.settings->read(favorites::slotSection(slot), favorites::slotPathKey(slot));
+        if (!path.isEmpty())
+            FavoriteSlots::showSlot(m_window, slot, path);
     }
 }
 
@@ -154,33 +144,23 @@ QList<SettingsProblem> SettingsPersistence::LoadSettings()
     m_problems.clear();
     m_kept.clear();
 
-    const QString storedFolder = read(QStringLiteral("KivuPath"));
+    const QString emulatorFolder = schema::emulatorFolder(*m_services.settings, m_services.applicationFolder);
     // Said once, here: the exit save then quietly writes nothing.
     if (const QString notSaving = m_services.settings->problem(); !notSaving.isEmpty())
         m_problems << SettingsProblem{QString(), QString(), StartupError::PathFileAccess, notSaving};
-    const QString emulatorFolder = storedFolder.isEmpty() ? m_services.applicationFolder : storedFolder;
 
     // Every list is filled before any key is applied, so that the restored
     // choices land in lists that already hold their items.
     fillLists(emulatorFolder);
 
-    restoreKeys({"CaptSW", "BackRTS", "ManBox", "CommandLine", "UseKivu"});
+    // The emulator's file details are shown as soon as the chosen program's
+    // key is back, ahead of the remaining keys.
+    const QStringList order = schema::restoreOrder();
+    for (const QString& key : order.first(schema::EmulatorChosenRank))
+        restore(key);
     ShowKivuInfo(emulatorFolder);
-    restoreKeys({"VidBox", "BackBox", "SoundBox", "StereoBox", "VolSlider", "LastGame", "GBFormat"});
-    // The drive first: changing it moves the folder and file lists to that
-    // drive, and the stored folder is set after that.
-    restoreKeys({"LastDrive", "LastPath"});
-    restoreKeys({"CRC", "Delay", "NoJoy", "AutoFireA", "AutoFireB", "TwoPMode", "RTSDir", "SAVDir"});
-    restoreKeys({"TModes"});
-    restoreKeys({"UseFav", "InTray", "StartWin", "Cheat"});
-    for (int i = 1; i <= 7; ++i)
-        restore(QStringLiteral("Ext%1").arg(i));
-    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
-        restore(QStringLiteral("COption%1").arg(i));
-    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
-        restore(QStringLiteral("CheatCode%1").arg(i));
-    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
-        restore(QStringLiteral("GGDesc%1").arg(i));
+    for (const QString& key : order.sliced(schema::EmulatorChosenRank))
+        restore(key);
     restoreSlots();
     restoreCollection();
 
@@ -211,7 +191,7 @@ void SettingsPersistence::SaveSettings()
         const auto kept = m_kept.constFind(b.key);
         if (kept != m_kept.cend() && kept->shown == value)
             value = kept->stored;
-        m_services.settings->write(Options, b.key, value);
+        m_services.settings->write(schema::Options, b.key, value);
     }
 }
 

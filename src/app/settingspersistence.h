@@ -6,8 +6,6 @@
 #include <QList>
 #include <QString>
 
-#include <initializer_list>
-
 namespace qel {
 
 class ControlBindings;
@@ -48,7 +46,8 @@ public:
     ~SettingsPersistence();
 
     // LoadSettings: fills the lists from disk, then restores every key in
-    // order; each restored value runs its control's handler when it changes
+    // the schema's restore order, then the favourite slots and the
+    // collection; each restored value runs its control's handler when it changes
     // the control. Returns what could not be applied (empty when all went well).
     QList<SettingsProblem> LoadSettings();
 
@@ -69,7 +68,6 @@ private:
     };
 
     void restore(const QString& key);
-    void restoreKeys(std::initializer_list<const char*> keys);
     void fillLists(const QString& emulatorFolder);
     void restoreSlots();
     void restoreCollection();

@@ -1,5 +1,7 @@
 #include "cheats/cheatstab.h"
 
+#include "settings/settingschema.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QListView>
@@ -26,10 +28,10 @@ CheatsTab::CheatsTab(QWidget* parent) : QWidget(parent)
     auto* grid = new QGridLayout(m_cheatFrame);
     for (int i = 0; i < CodeSlots; ++i) {
         m_cheatCode[i] =
-            named(new TextBox("Enter Game Genie Code"), QStringLiteral("CheatCode(%1)").arg(i + 1),
+            named(new TextBox(schema::initial::CheatCode), QStringLiteral("CheatCode(%1)").arg(i + 1),
                   QStringLiteral("Cheat code %1").arg(i + 1));
         m_ggDesc[i] =
-            named(new TextBox("Enter Game Genie Code Description"), QStringLiteral("GGDesc(%1)").arg(i + 1),
+            named(new TextBox(schema::initial::CodeDescription), QStringLiteral("GGDesc(%1)").arg(i + 1),
                   QStringLiteral("Cheat code %1 description").arg(i + 1));
         grid->addWidget(i == 0 ? m_firstOptionSpot : m_cOption[i], i, 0);
         grid->addWidget(m_cheatCode[i], i, 1);

@@ -1,5 +1,7 @@
 #include "favorites/favoritestab.h"
 
+#include "favorites/slotsection.h"
+
 #include <QGridLayout>
 #include <QVBoxLayout>
 
@@ -16,7 +18,7 @@ FavoritesTab::FavoritesTab(QWidget* parent) : QWidget(parent)
         const int slot = i + 1;
         m_fOption[i] = named(new OptionButton, QStringLiteral("FOption(%1)").arg(slot),
                              QStringLiteral("Favorite slot %1").arg(slot));
-        m_fav[i] = named(new TextBox("None"), QStringLiteral("Fav(%1)").arg(slot),
+        m_fav[i] = named(new TextBox(favorites::emptySlotText()), QStringLiteral("Fav(%1)").arg(slot),
                          QStringLiteral("Favorite game %1").arg(slot));
         m_fav[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         group << m_fOption[i];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/settingschema.h"
 #include "widgets/controls.h"
 
 #include <QPushButton>
@@ -13,7 +14,7 @@ namespace qel {
 class FavoritesTab : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int SlotCount = 5;
+    static constexpr int SlotCount = schema::SlotCount;
 
     explicit FavoritesTab(QWidget* parent = nullptr);
 

@@ -1,15 +1,17 @@
 #include "favorites/slotsection.h"
 
+#include "settings/settingschema.h"
+
 namespace qel::favorites {
 
 QString slotSection(int slot)
 {
-    return QStringLiteral("Fav%1").arg(slot);
+    return schema::slotSection(slot);
 }
 
 QString slotPathKey(int slot)
 {
-    return slotSection(slot);
+    return schema::slotSection(slot);
 }
 
 QString emptySlotText()
@@ -19,26 +21,19 @@ QString emptySlotText()
 
 const QStringList& snapshotWriteOrder()
 {
-    static const QStringList keys{"VidBox",    "BackBox",   "SoundBox", "StereoBox", "VolSlider",
-                                  "GBFormat",  "CRC",       "Delay",    "NoJoy",     "TModes",
-                                  "AutoFireA", "AutoFireB", "TwoPMode", "Cheat"};
+    static const QStringList keys = schema::slotWriteOrder();
     return keys;
 }
 
 const QStringList& loadOrder()
 {
-    // TModes comes after TwoPMode: the joystick and two-player handlers run
-    // before the mode text is put back.
-    static const QStringList keys{"VidBox",    "BackBox",  "SoundBox", "StereoBox", "VolSlider",
-                                  "GBFormat",  "CRC",      "Delay",    "NoJoy",     "AutoFireA",
-                                  "AutoFireB", "TwoPMode", "TModes",   "Cheat"};
+    static const QStringList keys = schema::slotLoadOrder();
     return keys;
 }
 
 const QStringList& trayLaunchOrder()
 {
-    static const QStringList keys{"VidBox", "BackBox", "SoundBox",  "StereoBox", "VolSlider", "GBFormat",
-                                  "CRC",    "Delay",   "AutoFireA", "AutoFireB", "TwoPMode",  "Cheat"};
+    static const QStringList keys = schema::trayLaunchOrder();
     return keys;
 }
 

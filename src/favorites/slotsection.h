@@ -3,12 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-// The layout of a favourite slot in the settings store. Slot n owns the
-// section "Fav<n>": the key "Fav<n>" holds the slot's game path, and fourteen
-// keys named after their controls hold the snapshot of the options.
+// The layout of a favourite slot in the settings store, as the settings
+// schema declares it. Slot n owns the section "Fav<n>": the key "Fav<n>"
+// holds the slot's game path, and fourteen keys named after their controls
+// hold the snapshot of the options.
 namespace qel::favorites {
-
-inline constexpr int SlotCount = 5;
 
 // "Fav" followed by the slot number: the section's name and its path key.
 QString slotSection(int slot);

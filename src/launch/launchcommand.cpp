@@ -1,5 +1,7 @@
 #include "launch/launchcommand.h"
 
+#include "launch/choices.h"
+
 #include "platform/appfolder.h"
 #include "platform/commandline.h"
 #include "platform/filesystem.h"
@@ -8,79 +10,62 @@ namespace qel {
 
 namespace {
 
-const QString kPlaceholderBackground = QStringLiteral("Background");
-const QString kPlaceholderCode = QStringLiteral("Select Game Genie Code");
+using namespace choices;
+
+// What the controls show before anything is chosen.
+const LaunchOptions Untouched;
+
+const Choice& Gameboy = GameFormats[0]; // also the format of the untouched list
+const Choice& ColorGameboy = GameFormats[2];
+const Choice& TitleScreen = VideoModes[0]; // also the mode of the untouched list
+const Choice& NoTitleScreen = VideoModes[1];
+const Choice& NoTitleScreenSmall = VideoModes[5];
+const Choice& ReversedStereo = StereoModes[2];
+
+QString formatToken(const QString& gbFormat)
+{
+    if (gbFormat == Untouched.GBFormat)
+        return QLatin1String(Gameboy.token);
+    return token(GameFormats, gbFormat);
+}
 
 // Super Game Boy features (screen capture switch, two players, joystick off) apply to every
 // format except the plain and colour Game Boy ones, typed texts included.
 bool sgbCondition(const QString& gbFormat)
 {
-    return gbFormat != QLatin1String("Game Format") && gbFormat != QLatin1String("Gameboy") &&
-           gbFormat != QLatin1String("Color Gameboy");
-}
-
-QString formatToken(const QString& gbFormat)
-{
-    if (gbFormat == QLatin1String("Game Format") || gbFormat == QLatin1String("Gameboy"))
-        return QStringLiteral("-gb ");
-    if (gbFormat == QLatin1String("Super Gameboy"))
-        return QStringLiteral("-sgb ");
-    if (gbFormat == QLatin1String("Color Gameboy"))
-        return QStringLiteral("-cgb ");
-    return QString();
+    const QString format = formatToken(gbFormat);
+    return format != QLatin1String(Gameboy.token) && format != QLatin1String(ColorGameboy.token);
 }
 
 QString videoToken(const QString& vidBox)
 {
-    struct Mode {
-        const char* text;
-        const char* token;
-    };
-    static const Mode modes[] = {
-        {"Video Mode", "-video 0 "},
-        {"320x200 with title screen", "-video 0 "},
-        {"320x200 without title screen", "-video 1 "},
-        {"360x144", "-video 2 "},
-        {"180x144", "-video 3 "},
-        {"256x200 with title screen", "-video 4 "},
-        {"256x200 without title screen", "-video 5 "},
-    };
-    for (const Mode& mode : modes) {
-        if (vidBox == QLatin1String(mode.text))
-            return QLatin1String(mode.token);
-    }
-    return QString();
+    if (vidBox == Untouched.VidBox)
+        return QLatin1String(TitleScreen.token);
+    return token(VideoModes, vidBox);
 }
 
 QString stereoToken(const QString& stereoBox)
 {
-    if (stereoBox == QLatin1String("Mono"))
-        return QStringLiteral("-stereo 0 ");
-    if (stereoBox == QLatin1String("Normal"))
-        return QStringLiteral("-stereo 1 ");
-    if (stereoBox == QLatin1String("Reversed") || stereoBox == QLatin1String("Stereo"))
-        return QStringLiteral("-stereo 2 ");
-    return QString();
+    // "Stereo", typed in the list, gives the reversed channels too.
+    if (stereoBox == QLatin1String("Stereo"))
+        return QLatin1String(ReversedStereo.token);
+    return token(StereoModes, stereoBox);
 }
 
 QString twoPlayerToken(const LaunchOptions& options, bool sgb)
 {
     if (!options.TwoPMode || !sgb)
         return QString();
-    if (options.TModes == QLatin1String("1P Keyboard / 2P Joystick"))
-        return QStringLiteral("-2p ");
-    if (options.TModes == QLatin1String("1P Joystick / 2P Keyboard"))
-        return QStringLiteral("-2pk ");
-    return QString();
+    return token(TwoPlayerModes, options.TModes);
 }
 
 // The two "without title screen" modes have no room for a background picture; the
 // placeholder means that none is chosen, so the emulator uses its own.
 QString backgroundToken(const QString& backBox, const QString& video)
 {
-    if (video == QLatin1String("-video 1 ") || video == QLatin1String("-video 5 "))
+    if (video == QLatin1String(NoTitleScreen.token) || video == QLatin1String(NoTitleScreenSmall.token))
         return QString();
-    if (backBox == kPlaceholderBackground)
+    if (backBox == Untouched.BackBox)
         return QString();
     return QStringLiteral("-background ") + backBox + QLatin1Char(' ');
 }
@@ -143,7 +128,7 @@ QString gatherCheatCodes(const LaunchOptions& options)
     if (options.COption[5])
         codes = codes + QLatin1Char(' ') + options.CheatCode[5];
     // A code chosen from the code list stands alone.
-    if (options.COption[6] && options.GGCombo != kPlaceholderCode)
+    if (options.COption[6] && options.GGCombo != Untouched.GGCombo)
         codes = extractCheatCode(options.GGCombo);
     return codes;
 }
@@ -157,8 +142,7 @@ QString optionTokens(const LaunchOptions& options)
     QString tokens = formatToken(options.GBFormat) + video;
     if (options.CaptSW && sgb)
         tokens += QLatin1String("-captsw ");
-    if (options.SoundBox == QLatin1String("Adlib"))
-        tokens += QLatin1String("-sound 1 ");
+    tokens += token(SoundOptions, options.SoundBox);
     tokens += stereoToken(options.StereoBox);
     tokens += QLatin1String("-volume ") + QString::number(options.VolSlider) + QLatin1Char(' ');
     if (options.CRC)

@@ -7,6 +7,7 @@
 #include "platform/messagebox.h"
 #include "platform/processrunner.h"
 #include "platform/replacementfile.h"
+#include "settings/settingschema.h"
 #include "settings/settingsstore.h"
 
 #include <cerrno>
@@ -47,7 +48,7 @@ void Launcher::runGame(QString gamePath, const LaunchOptions& options)
     // Read afresh: the set-up panel may have chosen another folder since the last launch.
     // The emulator expects to start in its own folder, which it inherits from ours.
     const QString kivuPath = m_settings.read(QStringLiteral("Options"), QStringLiteral("KivuPath"));
-    const QString folder = kivuPath.isEmpty() ? m_applicationFolder : kivuPath;
+    const QString folder = schema::emulatorFolder(m_settings, m_applicationFolder);
     if (!kivuPath.isEmpty() && fs::exists(joinPath(kivuPath, QStringLiteral("KIVU.EXE"))))
         enterFolder(fs::resolve(kivuPath));
 

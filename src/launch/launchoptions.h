@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/settingschema.h"
+
 #include <QString>
 
 #include <array>
@@ -8,12 +10,12 @@ namespace qel {
 
 // What the launch reads from the main window's controls, copied once per launch so that
 // composing the command line never touches a widget. Field names are the controls' names;
-// the defaults are what the controls show when the window opens.
+// the defaults are what the controls show when the window opens, as the settings schema has them.
 struct LaunchOptions {
-    QString GBFormat = QStringLiteral("Game Format");
-    QString VidBox = QStringLiteral("Video Mode");
-    QString SoundBox = QStringLiteral("Sound Options");
-    QString StereoBox = QStringLiteral("Stereo Mode");
+    QString GBFormat = QLatin1String(schema::initial::GameFormat);
+    QString VidBox = QLatin1String(schema::initial::VideoMode);
+    QString SoundBox = QLatin1String(schema::initial::SoundOptions);
+    QString StereoBox = QLatin1String(schema::initial::StereoMode);
     int VolSlider = 0;
 
     // Check boxes: ticked or not, whether or not the control is enabled.
@@ -27,20 +29,20 @@ struct LaunchOptions {
     bool DoCheat = false;
     bool BackRTS = false;
 
-    QString TModes = QStringLiteral("Two Player Modes");
-    QString BackBox = QStringLiteral("Background");
+    QString TModes = QLatin1String(schema::initial::TwoPlayerModes);
+    QString BackBox = QLatin1String(schema::initial::Background);
 
     // Indexed from 1 like the controls; element 0 is unused.
     std::array<bool, 7> COption{}; // COption(1)..COption(6)
     std::array<QString, 6> CheatCode{QString(),
-                                     QStringLiteral("Enter Game Genie Code"),
-                                     QStringLiteral("Enter Game Genie Code"),
-                                     QStringLiteral("Enter Game Genie Code"),
-                                     QStringLiteral("Enter Game Genie Code"),
-                                     QStringLiteral("Enter Game Genie Code")}; // CheatCode(1)..CheatCode(5)
+                                     QLatin1String(schema::initial::CheatCode),
+                                     QLatin1String(schema::initial::CheatCode),
+                                     QLatin1String(schema::initial::CheatCode),
+                                     QLatin1String(schema::initial::CheatCode),
+                                     QLatin1String(schema::initial::CheatCode)}; // CheatCode(1)..CheatCode(5)
     QString GGCombo = QStringLiteral("Select Game Genie Code");
 
-    QString UseKivu = QStringLiteral("Select EXE to use");
+    QString UseKivu = QLatin1String(schema::initial::EmulatorProgram);
 };
 
 } // namespace qel

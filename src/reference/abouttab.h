@@ -16,11 +16,17 @@ public:
 
     QLabel* AppTitle() const { return m_appTitle; }
     QLabel* VerLabel() const { return m_verLabel; }
+    // The copyright line, under the title.
     QLabel* Label7() const { return m_label7; }
+    // The maker's name.
     QLabel* Label4() const { return m_label4; }
+    // The maker's company.
     QLabel* Label5() const { return m_label5; }
+    // The chosen emulator program's path.
     TextBox* Text5() const { return m_text5; }
+    // The emulator program's size in bytes.
     TextBox* Text6() const { return m_text6; }
+    // The emulator program's date and time, in the locale's short format.
     TextBox* Text7() const { return m_text7; }
     QPushButton* SendTray() const { return m_sendTray; }
     CheckBox* BackRTS() const { return m_backRTS; }

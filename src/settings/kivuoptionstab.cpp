@@ -1,6 +1,8 @@
 #include "settings/kivuoptionstab.h"
 
 #include "browser/filelist.h"
+#include "launch/choices.h"
+#include "settings/settingschema.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,13 +24,12 @@ QPushButton* smallButton(const QString& caption, const QString& name, const QStr
 KivuOptionsTab::KivuOptionsTab(QWidget* parent) : QWidget(parent)
 {
     m_kivuFrame = named(new Frame(tr("Kivu Options")), "KivuFrame");
-    m_vidBox = named(
-        new ComboBox("Video Mode", {"320x200 with title screen", "320x200 without title screen", "360x144",
-                                    "180x144", "256x200 with title screen", "256x200 without title screen"}),
-        "VidBox", "Video mode");
-    m_soundBox = named(new ComboBox("Sound Options", {"No Sound", "Adlib"}), "SoundBox", "Sound");
-    m_stereoBox =
-        named(new ComboBox("Stereo Mode", {"Mono", "Normal", "Reversed"}), "StereoBox", "Stereo mode");
+    m_vidBox = named(new ComboBox(schema::initial::VideoMode, choices::items(choices::VideoModes)), "VidBox",
+                     "Video mode");
+    m_soundBox = named(new ComboBox(schema::initial::SoundOptions, choices::items(choices::SoundOptions)),
+                       "SoundBox", "Sound");
+    m_stereoBox = named(new ComboBox(schema::initial::StereoMode, choices::items(choices::StereoModes)),
+                        "StereoBox", "Stereo mode");
     m_volSlider = named(new QSlider(Qt::Horizontal), "VolSlider", "Volume");
     m_volSlider->setRange(0, 15);
     m_volSlider->setValue(0);
@@ -39,15 +40,14 @@ KivuOptionsTab::KivuOptionsTab(QWidget* parent) : QWidget(parent)
     m_autoFireA = named(new CheckBox("Enable Autofire for button A"), "AutoFireA");
     m_autoFireB = named(new CheckBox("Enable Autofire for button B"), "AutoFireB");
     m_twoPMode = named(new CheckBox("Enable 2 Player Mode (Super Gameboy)"), "TwoPMode");
-    m_tModes =
-        named(new ComboBox("Two Player Modes", {"1P Keyboard / 2P Joystick", "1P Joystick / 2P Keyboard"}),
-              "TModes", "Two player mode");
+    m_tModes = named(new ComboBox(schema::initial::TwoPlayerModes, choices::items(choices::TwoPlayerModes)),
+                     "TModes", "Two player mode");
     m_tModes->setEnabled(false);
     m_noJoy = named(new CheckBox("Disable Joystick"), "NoJoy");
     m_captSW = named(new CheckBox("Capture SGB Border (screenshots)"), "CaptSW");
-    m_useKivu = named(new ComboBox("Select EXE to use"), "UseKivu", "Emulator program");
+    m_useKivu = named(new ComboBox(schema::initial::EmulatorProgram), "UseKivu", "Emulator program");
     m_chooseKivu = smallButton("...", "ChooseKivu", "Choose the emulator folder");
-    m_backBox = named(new ComboBox("Background", {"None"}), "BackBox", "Background picture");
+    m_backBox = named(new ComboBox(schema::initial::Background, {"None"}), "BackBox", "Background picture");
     m_prevBack = smallButton("P", "PrevBack", "Preview background");
     m_file2 = named(new FileList("*.BMP"), "File2", "Kivu screen shots");
     m_file2->setToolTip("View/Edit Kivu Screen Shots");

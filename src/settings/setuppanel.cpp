@@ -8,6 +8,7 @@
 #include "platform/messagebox.h"
 #include "reference/abouttab.h"
 #include "settings/kivuoptionstab.h"
+#include "settings/settingschema.h"
 #include "settings/settingsstore.h"
 
 #include <QFileInfo>
@@ -16,16 +17,6 @@
 #include <QStringList>
 
 namespace qel {
-
-namespace {
-
-const QString Options = QStringLiteral("Options");
-const QString KivuPathKey = QStringLiteral("KivuPath");
-// Not RTSDir/SAVDir: those keys hold the 0/1 ticks of the two check boxes.
-const QString RtsPathKey = QStringLiteral("RTSPath");
-const QString SavPathKey = QStringLiteral("SAVPath");
-
-} // namespace
 
 QString BrowseForFolder(FolderPicker& picker, QWidget* owner, const QString& title)
 {
@@ -90,25 +81,24 @@ void SetupPanel::chooseKivu()
     } else {
         // The folder is not examined: the launch and the next start look for
         // the program chosen in UseKivu there.
-        const bool saved = m_services.settings->write(Options, KivuPathKey, folder);
+        const bool saved = m_services.settings->write(schema::Options, schema::KivuPath, folder);
         m_services.messages->show(QStringLiteral("Kivu files found in ") + folder, MessageStyle::Information);
         if (!saved)
             reportUnsaved(folder);
     }
     // Without a stored folder the emulator lives beside QEL, as at start-up.
-    const QString stored = m_services.settings->read(Options, KivuPathKey);
-    ShowKivuInfo(m_tab, m_about, stored.isEmpty() ? m_services.applicationFolder : stored);
+    ShowKivuInfo(m_tab, m_about, schema::emulatorFolder(*m_services.settings, m_services.applicationFolder));
 }
 
 void SetupPanel::chooseRtsFolder()
 {
-    chooseFolder(QStringLiteral("Select the location for your RTS files"), RtsPathKey,
+    chooseFolder(QStringLiteral("Select the location for your RTS files"), schema::RTSPath,
                  QStringLiteral("RTS files saved in "), QStringLiteral("RTS folder not found."));
 }
 
 void SetupPanel::chooseSavFolder()
 {
-    chooseFolder(QStringLiteral("Select the location for your SAV files"), SavPathKey,
+    chooseFolder(QStringLiteral("Select the location for your SAV files"), schema::SAVPath,
                  QStringLiteral("SAV files saved in "), QStringLiteral("SAV folder not found."));
 }
 
@@ -120,7 +110,7 @@ void SetupPanel::chooseFolder(const QString& title, const QString& key, const QS
         m_services.messages->show(notChosenText, MessageStyle::Critical);
         return;
     }
-    const bool saved = m_services.settings->write(Options, key, folder);
+    const bool saved = m_services.settings->write(schema::Options, key, folder);
     m_services.messages->show(chosenText + folder, MessageStyle::Information);
     if (!saved)
         reportUnsaved(folder);
