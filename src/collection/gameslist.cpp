@@ -107,27 +107,6 @@ GamesList::UpdateResult failure(const QString& text)
     return {GamesList::UpdateResult::Outcome::Failed, text, MessageStyle::Critical, ErrorTitle};
 }
 
-// Writes all of `content` to `fd`; false with errno set when a write fails.
-bool writeAll(int fd, const QByteArray& content)
-{
-    const char* data = content.constData();
-    qsizetype left = content.size();
-    while (left > 0) {
-        const ssize_t done = ::write(fd, data, size_t(left));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done < 0)
-            return false;
-        if (done == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += done;
-        left -= done;
-    }
-    return true;
-}
-
 // Writes the whole file and waits until it is on disk, so that the rename
 // that follows can never expose a partly written list. The file is named by
 // its exact bytes: the application folder's name need not be UTF-8.
@@ -140,7 +119,7 @@ bool writeSynced(const QString& path, const QByteArray& content, QString* error)
         return false;
     }
     // Devices that cannot sync (EINVAL) have nothing to flush.
-    const bool written = writeAll(fd, content) && (::fsync(fd) == 0 || errno == EINVAL);
+    const bool written = fs::writeAll(fd, content) && (::fsync(fd) == 0 || errno == EINVAL);
     const int cause = errno;
     if (::close(fd) == 0 && written)
         return true;

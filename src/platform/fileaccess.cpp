@@ -15,11 +15,6 @@ namespace qel::fs {
 
 namespace {
 
-QString reason(int error)
-{
-    return qt_error_string(error);
-}
-
 // Reads from `fd` until the end; false with errno set when a read fails.
 bool readAll(int fd, QByteArray& bytes)
 {
@@ -39,20 +34,6 @@ bool readAll(int fd, QByteArray& bytes)
     }
 }
 
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t done = ::write(fd, data, size_t(size));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        data += done;
-        size -= done;
-    }
-    return true;
-}
-
 bool copyContents(int in, int out)
 {
     char buffer[64 * 1024];
@@ -62,7 +43,7 @@ bool copyContents(int in, int out)
             continue;
         if (got <= 0)
             return got == 0;
-        if (!writeAll(out, buffer, qsizetype(got)))
+        if (!writeAll(out, QByteArrayView(buffer, qsizetype(got))))
             return false;
     }
 }
@@ -113,7 +94,7 @@ std::optional<QByteArray> readFile(const QString& path, QString* error)
     const int fd = path.isEmpty() ? -1 : ::open(encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (error)
-            *error = reason(path.isEmpty() ? ENOENT : errno);
+            *error = qt_error_string(path.isEmpty() ? ENOENT : errno);
         return std::nullopt;
     }
     QByteArray bytes;
@@ -122,10 +103,30 @@ std::optional<QByteArray> readFile(const QString& path, QString* error)
     ::close(fd);
     if (!read) {
         if (error)
-            *error = reason(cause);
+            *error = qt_error_string(cause);
         return std::nullopt;
     }
     return bytes;
+}
+
+bool writeAll(int fd, QByteArrayView bytes)
+{
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t done = ::write(fd, data, size_t(left));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0)
+            return false;
+        if (done == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += done;
+        left -= done;
+    }
+    return true;
 }
 
 bool makeFolders(const QString& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 
@@ -29,6 +30,10 @@ bool isSymLink(const QString& path);
 
 // The whole file, or none with the system's reason in `error` (when given).
 std::optional<QByteArray> readFile(const QString& path, QString* error = nullptr);
+
+// Writes all of `bytes` to the open file `fd`; false with errno set when a write fails (ENOSPC
+// when the system takes nothing more).
+bool writeAll(int fd, QByteArrayView bytes);
 
 // Makes the folder and each missing folder above it (0777 less the umask). True when the
 // folder exists at the end.
