@@ -190,7 +190,7 @@ int main(int argc, char** argv)
     qel::QtDesktopServices desktop;
     qel::QtFolderPicker folders;
     qel::LoadedPrintService printing(
-        qel::printingModuleFile(QCoreApplication::applicationDirPath(), qel::runsFromInstallFolder()));
+        qel::printingModuleFile(qel::programFolder(), qel::runsFromInstallFolder()));
     qel::SettingsStore settings(qel::SettingsStore::defaultFilePath());
     qel::QtTrayIcon tray;
     qel::RegistryStartEntry startEntry;

@@ -3,12 +3,10 @@
 #include "archive/archivenames.h"
 #include "archive/libzipcalls.h"
 #include "platform/appfolder.h"
+#include "platform/fileaccess.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
 #include "platform/replacementfile.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <climits>
 #include <cstdio>
@@ -99,9 +97,8 @@ int resultOfCloseError(int zipError)
 QString workingArchivePath(const QString& archive)
 {
     constexpr qsizetype libzipSuffix = 7;
-    const QFileInfo info(archive);
-    const QByteArray folder = fs::encodeName(info.path());
-    const QByteArray name = fs::encodeName(info.fileName());
+    const QByteArray folder = fs::encodeName(fs::folderOf(archive));
+    const QByteArray name = fs::encodeName(fs::nameOf(archive));
     const long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
     const qsizetype nameLimit = limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX);
     if (name.size() + libzipSuffix <= nameLimit)
@@ -118,7 +115,7 @@ bool startWorkingArchive(const QString& archive, const QString& working)
     ::unlink(to.constData()); // left behind by a program killed while packing
     if (::access(from.constData(), F_OK) != 0)
         return true;
-    return ::link(from.constData(), to.constData()) == 0 || QFile::copy(archive, working);
+    return ::link(from.constData(), to.constData()) == 0 || fs::copyFile(archive, working);
 }
 
 void reportProgress(zip_t*, double, void* state)

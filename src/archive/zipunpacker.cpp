@@ -2,15 +2,12 @@
 
 #include "archive/libzipcalls.h"
 #include "platform/appfolder.h"
+#include "platform/fileaccess.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
 #include "platform/folderscan.h"
 #include "platform/messagebox.h"
 #include "platform/replacementfile.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,6 +62,41 @@ quint64 littleEndian(const QByteArray& bytes, qsizetype at, int size)
     return value;
 }
 
+struct FileTail {
+    QByteArray bytes;
+    qint64 start = 0; // where in the file they start
+};
+
+// The last `most` bytes of the file, or as many as it has; none when they cannot be read. Opened by
+// the name's exact bytes: an archive's name need not be UTF-8.
+FileTail fileTail(const QString& path, qint64 most)
+{
+    FileTail tail;
+    const int fd = ::open(fs::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return tail;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        tail.bytes.resize(qsizetype(std::min<qint64>(info.st_size, most)));
+        tail.start = qint64(info.st_size) - tail.bytes.size();
+        qsizetype got = 0;
+        while (got < tail.bytes.size()) {
+            const ssize_t done = ::pread(fd, tail.bytes.data() + got, size_t(tail.bytes.size() - got),
+                                         off_t(tail.start + got));
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0)
+                break;
+            got += done;
+        }
+        // Bytes that stop short of the end would be taken for the end.
+        if (got < tail.bytes.size())
+            tail.bytes.clear();
+    }
+    ::close(fd);
+    return tail;
+}
+
 // The number of bytes before the ZIP data of an archive whose offsets do not
 // count from the start of the file: a self-extracting archive is a program
 // with the archive appended. Found as Info-ZIP's unzip finds it, from where
@@ -72,18 +104,12 @@ quint64 littleEndian(const QByteArray& bytes, qsizetype at, int size)
 // zero when there is no such prefix.
 qint64 dataBeforeArchive(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
     constexpr qint64 endRecordSize = 22;
     constexpr qint64 zip64LocatorSize = 20;
     constexpr qint64 zip64EndRecordSize = 56;
-    const qint64 tailSize =
-        std::min<qint64>(file.size(), endRecordSize + 0xffff + zip64LocatorSize + zip64EndRecordSize);
-    if (!file.seek(file.size() - tailSize))
-        return 0;
-    const QByteArray tail = file.read(tailSize);
-    const qint64 tailStart = file.size() - tail.size();
+    const FileTail read = fileTail(path, endRecordSize + 0xffff + zip64LocatorSize + zip64EndRecordSize);
+    const QByteArray& tail = read.bytes;
+    const qint64 tailStart = read.start;
     // The last end record whose comment runs exactly to the end of the file.
     qsizetype end = tail.size() - endRecordSize;
     for (; end >= 0; --end) {
@@ -270,7 +296,7 @@ bool Extraction::extractMember(zip_uint64_t index)
     if (!decideOverwrite(target))
         return true;
     const bool goOn = writeMember(index, stat, target, info.permissions);
-    m_names.add(QFileInfo(target).fileName());
+    m_names.add(fs::nameOf(target));
     return goOn;
 }
 
@@ -390,9 +416,8 @@ int unpackArchive(const QString& archivePath, const QString& folder, const Overw
     QString realFolder = fs::resolve(folder);
     struct stat folderInfo {};
     if (::stat(fs::encodeName(realFolder).constData(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode)) {
-        // Like unzip, a missing extraction folder is created; QDir would change a name
-        // that is not UTF-8, so such a folder is not made.
-        if (fs::holdsRawBytes(folder) || !QDir().mkpath(folder))
+        // Like unzip, a missing extraction folder is created, under its name's exact bytes.
+        if (!fs::makeFolders(folder))
             return UnzipResult::DiskFull;
         realFolder = folder;
     }

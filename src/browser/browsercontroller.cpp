@@ -5,6 +5,7 @@
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
 #include "browser/romoptionstab.h"
+#include "platform/fileaccess.h"
 #include "platform/filesystem.h"
 #include "platform/folderscan.h"
 
@@ -14,19 +15,6 @@
 #include <QSignalBlocker>
 
 namespace qel {
-
-namespace {
-
-// The ordinary file a path names, found without regard to case; empty when
-// there is none. Names are taken literally: on this system `*` and `?` are
-// ordinary letters of a file name, not wildcards.
-QString existingFile(const QString& path)
-{
-    const QString real = fs::resolve(path);
-    return !real.isEmpty() && QFileInfo(real).isFile() ? real : QString();
-}
-
-} // namespace
 
 BrowserController::BrowserController(RomOptionsTab& tab, QMenu& fileMenu, QObject* parent)
     : QObject(parent), m_tab(tab), m_fileMenu(fileMenu),
@@ -104,14 +92,14 @@ void BrowserController::fileClicked()
 
 void BrowserController::showDetails(const QString& fullPath)
 {
-    // A file gone since the listing leaves the previous details in place.
-    const QString real = existingFile(fullPath);
-    if (real.isEmpty())
+    // A file gone since the listing leaves the previous details in place. On this system `*` and
+    // `?` are ordinary letters of a file name, not wildcards.
+    const fs::FileStatus file = fs::status(fs::existingFile(fullPath));
+    if (!file.isFile)
         return;
-    const QFileInfo info(real);
     m_tab.Text1()->setText(fullPath);
-    m_tab.Text2()->setText(QString::number(info.size()));
-    m_tab.Text3()->setText(QLocale().toString(info.lastModified(), QLocale::ShortFormat));
+    m_tab.Text2()->setText(QString::number(file.size));
+    m_tab.Text3()->setText(QLocale().toString(file.modified, QLocale::ShortFormat));
 }
 
 void BrowserController::showPreview(const QString& picture)

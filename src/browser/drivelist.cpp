@@ -1,5 +1,8 @@
 #include "browser/drivelist.h"
 
+#include "platform/fileaccess.h"
+#include "platform/filenames.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -28,7 +31,7 @@ QString rootPart(const QString& text)
 DriveList::DriveList(QWidget* parent) : QComboBox(parent)
 {
     setEditable(false);
-    fill(rootOf(QDir::currentPath()));
+    fill(rootOf(fs::currentFolder()));
     connect(this, &QComboBox::activated, this, [this](int index) {
         const QString chosen = itemData(index, RootRole).toString();
         if (chosen != m_root) {
@@ -40,7 +43,15 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent)
 
 QString DriveList::rootOf(const QString& path)
 {
-    const QStorageInfo volume(path);
+    // QStorageInfo looks a path up through QFile::encodeName, which names no file for a name that
+    // is not UTF-8; the closest folder above such names lies on the same drive, as Qt names no
+    // drive whose root has such a name.
+    QString folder = fs::canonicalPath(path);
+    if (folder.isEmpty())
+        folder = path;
+    while (fs::holdsRawBytes(folder))
+        folder = fs::folderOf(folder);
+    const QStorageInfo volume(folder);
     return volume.isValid() ? volume.rootPath() : QStringLiteral("/");
 }
 

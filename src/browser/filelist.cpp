@@ -1,9 +1,9 @@
 #include "browser/filelist.h"
 
+#include "platform/fileaccess.h"
 #include "platform/filesystem.h"
 #include "platform/longwork.h"
 
-#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -51,7 +51,7 @@ QStringList FileNameModel::names() const
 }
 
 FileList::FileList(const QString& pattern, QWidget* parent)
-    : QListView(parent), m_model(new FileNameModel(this)), m_path(QDir::currentPath()), m_pattern(pattern)
+    : QListView(parent), m_model(new FileNameModel(this)), m_path(fs::currentFolder()), m_pattern(pattern)
 {
     setModel(m_model);
     setUniformItemSizes(true);

@@ -1,5 +1,6 @@
 #include "browser/folderlist.h"
 
+#include "platform/fileaccess.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
 #include "platform/folderscan.h"
@@ -7,7 +8,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QStyle>
 
@@ -28,7 +28,7 @@ QString normalisedFolder(const QString& path)
 
 } // namespace
 
-FolderList::FolderList(QWidget* parent) : QListWidget(parent), m_path(normalisedFolder(QDir::currentPath()))
+FolderList::FolderList(QWidget* parent) : QListWidget(parent), m_path(normalisedFolder(fs::currentFolder()))
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
@@ -46,8 +46,8 @@ bool FolderList::setPath(const QString& path)
     if (::stat(bytes.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         ::access(bytes.constData(), R_OK | X_OK) != 0)
         return false;
-    const QString target =
-        normalisedFolder(real.startsWith(QLatin1Char('/')) ? real : QDir::current().absoluteFilePath(real));
+    const QString target = normalisedFolder(
+        real.startsWith(QLatin1Char('/')) ? real : fs::currentFolder() + QLatin1Char('/') + real);
     if (target == m_path) {
         rebuild();
         return true;

@@ -1,10 +1,9 @@
 #include "cheats/codelist.h"
 
 #include "platform/appfolder.h"
+#include "platform/fileaccess.h"
 #include "platform/filesystem.h"
 #include "platform/textlines.h"
-
-#include <QFile>
 
 namespace qel {
 
@@ -41,19 +40,14 @@ CodeList readCodeList(const QString& applicationFolder)
     if (!fs::exists(path))
         return list;
     list.found = true;
-    QFile file(fs::resolve(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        list.error =
-            QStringLiteral("The code list %1 cannot be read: %2").arg(file.fileName(), file.errorString());
+    const QString real = fs::resolve(path);
+    QString error;
+    std::optional<QByteArray> content = fs::readFile(real, &error);
+    if (!content) {
+        list.error = QStringLiteral("The code list %1 cannot be read: %2").arg(real, error);
         return list;
     }
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        list.error =
-            QStringLiteral("The code list %1 cannot be read: %2").arg(file.fileName(), file.errorString());
-        return list;
-    }
-    list.lines = TextLineTable(std::move(content));
+    list.lines = TextLineTable(std::move(*content));
     return list;
 }
 

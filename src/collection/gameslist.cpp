@@ -2,13 +2,12 @@
 
 #include "platform/appfolder.h"
 #include "platform/asciitext.h"
+#include "platform/fileaccess.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
 #include "platform/messagebox.h"
 #include "platform/replacementfile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -109,30 +108,25 @@ GamesList::UpdateResult failure(const QString& text)
 }
 
 // Writes the whole file and waits until it is on disk, so that the rename
-// that follows can never expose a partly written list.
+// that follows can never expose a partly written list. The file is named by
+// its exact bytes: the application folder's name need not be UTF-8.
 bool writeSynced(const QString& path, const QByteArray& content, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = file.errorString();
+    const QByteArray name = fs::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = qt_error_string(errno);
         return false;
     }
-    QString cause;
-    if (file.write(content) != content.size() || !file.flush()) {
-        cause = file.errorString();
-    } else if (::fsync(file.handle()) != 0 && errno != EINVAL) {
-        // Devices that cannot sync (EINVAL) have nothing to flush.
-        cause = qt_error_string(errno);
-    }
-    if (!cause.isEmpty()) {
-        *error = cause;
-        file.close();
-        // A torn GAMES.NEW is of no use to anybody.
-        file.remove();
-        return false;
-    }
-    file.close();
-    return true;
+    // Devices that cannot sync (EINVAL) have nothing to flush.
+    const bool written = fs::writeAll(fd, content) && (::fsync(fd) == 0 || errno == EINVAL);
+    const int cause = errno;
+    if (::close(fd) == 0 && written)
+        return true;
+    *error = qt_error_string(written ? errno : cause);
+    // A torn GAMES.NEW is of no use to anybody.
+    ::unlink(name.constData());
+    return false;
 }
 
 // Makes the rename itself durable; the list is already replaced when this
@@ -152,8 +146,7 @@ GamesList::GamesList(const QString& appFolder) : m_appFolder(appFolder) {}
 
 QString GamesList::existingPath() const
 {
-    const QFileInfo found = fs::firstMatch(joinPath(m_appFolder, ListName));
-    return found.exists() ? found.filePath() : QString();
+    return fs::firstFile(joinPath(m_appFolder, ListName));
 }
 
 GamesList::LoadResult GamesList::load() const
@@ -173,17 +166,13 @@ GamesList::Lines GamesList::loadLines() const
     const QString path = existingPath();
     if (path.isEmpty())
         return result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
+    QString error;
+    std::optional<QByteArray> content = fs::readFile(path, &error);
+    if (!content) {
+        result.error = QStringLiteral("Could not read %1: %2").arg(path, error);
         return result;
     }
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
-        return result;
-    }
-    result.table = TextLineTable(std::move(content));
+    result.table = TextLineTable(std::move(*content));
     result.order = checklistOrder(result.table);
     return result;
 }
@@ -205,7 +194,7 @@ GamesList::UpdateResult GamesList::replaceWith(const QByteArray& composed) const
         return {UpdateResult::Outcome::KeptAsNew, QString(), 0, QString()};
 
     // A GAMES.LST that links to a list kept elsewhere stays a link.
-    if (QFileInfo(listPath).isSymLink())
+    if (fs::isSymLink(listPath))
         return replaceLinkedList(listPath, newPath, composed);
 
     // rename() replaces the old list in one step: there is never a moment
@@ -216,7 +205,7 @@ GamesList::UpdateResult GamesList::replaceWith(const QByteArray& composed) const
         const int cause = errno;
         return failure(QStringLiteral("Could not replace %1: %2").arg(listPath, qt_error_string(cause)));
     }
-    syncFolder(QFileInfo(listPath).absolutePath());
+    syncFolder(fs::folderOf(listPath));
 
     return replaced();
 }
@@ -236,9 +225,9 @@ GamesList::UpdateResult GamesList::replaceLinkedList(const QString& listPath, co
     if (!list.open() || !list.write(content) || !list.sync() || !list.commit())
         return failure(
             QStringLiteral("Could not replace %1: %2").arg(list.targetPath(), qt_error_string(list.error())));
-    syncFolder(QFileInfo(list.targetPath()).absolutePath());
+    syncFolder(fs::folderOf(list.targetPath()));
     // GAMES.NEW has been moved into place, as far as the user can tell.
-    QFile::remove(newPath);
+    fs::removeFile(newPath);
     return replaced();
 }
 

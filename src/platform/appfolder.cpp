@@ -1,8 +1,9 @@
 #include "platform/appfolder.h"
 
+#include "platform/fileaccess.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 namespace qel {
 
@@ -12,7 +13,7 @@ namespace {
 // /usr/bin compare equal where one links to the other.
 QString realFolder(const QString& folder)
 {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QString canonical = fs::canonicalPath(folder);
     return canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
 }
 
@@ -21,13 +22,15 @@ QString realFolder(const QString& folder)
 ApplicationFolder chooseApplicationFolder(const FolderSources& sources)
 {
     if (!sources.qelHome.isEmpty()) {
-        const QString absolute = QDir(sources.currentFolder).absoluteFilePath(sources.qelHome);
+        const QString& home = sources.qelHome;
+        const QString absolute =
+            home.startsWith(QLatin1Char('/')) ? home : joinPath(sources.currentFolder, home);
         return {QDir::cleanPath(absolute), FolderSource::QelHome};
     }
     if (isInstalledCopy(sources.programFolder, sources.installFolder)) {
         // The base directory rules of XDG: an empty or relative value is ignored.
         QString base = sources.dataHome;
-        if (base.isEmpty() || QDir::isRelativePath(base))
+        if (!base.startsWith(QLatin1Char('/')))
             base = joinPath(sources.homeFolder, QStringLiteral(".local/share"));
         return {QDir::cleanPath(joinPath(base, QStringLiteral("QEL"))), FolderSource::DataHome};
     }
@@ -42,7 +45,13 @@ bool isInstalledCopy(const QString& programFolder, const QString& installFolder)
 
 bool runsFromInstallFolder()
 {
-    return isInstalledCopy(realFolder(QCoreApplication::applicationDirPath()), realFolder(installFolder()));
+    return isInstalledCopy(realFolder(programFolder()), realFolder(installFolder()));
+}
+
+QString programFolder()
+{
+    const QString program = fs::canonicalPath(QStringLiteral("/proc/self/exe"));
+    return program.isEmpty() ? QCoreApplication::applicationDirPath() : fs::folderOf(program);
 }
 
 QString installFolder()
@@ -53,15 +62,17 @@ QString installFolder()
 ApplicationFolder locateApplicationFolder()
 {
     FolderSources sources;
-    sources.qelHome = qEnvironmentVariable("QEL_HOME");
-    sources.currentFolder = QDir::currentPath();
-    sources.programFolder = realFolder(QCoreApplication::applicationDirPath());
+    // Each taken with its bytes as they are: any of these folders may have a name that is not UTF-8.
+    sources.qelHome = fs::pathVariable("QEL_HOME");
+    sources.currentFolder = fs::currentFolder();
+    sources.programFolder = realFolder(programFolder());
     sources.installFolder = realFolder(installFolder());
-    sources.dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    sources.homeFolder = QDir::homePath();
+    sources.dataHome = fs::pathVariable("XDG_DATA_HOME");
+    const QString home = fs::pathVariable("HOME");
+    sources.homeFolder = home.isEmpty() ? QDir::homePath() : QDir::cleanPath(home);
     const ApplicationFolder folder = chooseApplicationFolder(sources);
     if (folder.source == FolderSource::DataHome)
-        QDir().mkpath(folder.path);
+        fs::makeFolders(folder.path);
     return folder;
 }
 

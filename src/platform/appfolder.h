@@ -40,6 +40,10 @@ bool isInstalledCopy(const QString& programFolder, const QString& installFolder)
 // Whether this program runs from the folder the build installs it to (links resolved).
 bool runsFromInstallFolder();
 
+// The folder that holds the running program file, links resolved, its name's bytes as they are
+// (QCoreApplication::applicationDirPath() changes a name that is not UTF-8).
+QString programFolder();
+
 // The folder the build installs the program file to, such as /usr/bin.
 QString installFolder();
 

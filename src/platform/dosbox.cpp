@@ -1,11 +1,10 @@
 #include "platform/dosbox.h"
 
 #include "platform/appfolder.h"
+#include "platform/fileaccess.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
 #include "platform/replacementfile.h"
-
-#include <QDir>
 
 #include <cerrno>
 #include <cstdlib>
@@ -209,16 +208,20 @@ QStringList dosboxArguments(const QString& driveC, const QString& driveD, const 
 
 Drives::Drives(const QString& programFolder)
 {
-    QByteArray pattern = fs::encodeName(QDir::tempPath()) + "/qel-dos-XXXXXX";
+    // The temporary folder as the environment names it, bytes and all.
+    QString temporary = fs::pathVariable("TMPDIR");
+    if (!temporary.startsWith(QLatin1Char('/')))
+        temporary = QStringLiteral("/tmp");
+    QByteArray pattern = fs::encodeName(temporary) + "/qel-dos-XXXXXX";
     if (pattern.contains('"')) {
         m_problem =
             QStringLiteral("The temporary folder %1 cannot be a DOS drive: its name holds a quotation mark.")
-                .arg(QDir::tempPath());
+                .arg(temporary);
         return;
     }
     if (!::mkdtemp(pattern.data())) {
         m_problem = QStringLiteral("No folder for the DOS drives could be made in %1: %2.")
-                        .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno)));
+                        .arg(temporary, QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
     m_root = fs::decodeName(pattern);

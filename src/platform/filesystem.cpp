@@ -1,10 +1,8 @@
 #include "platform/filesystem.h"
 
+#include "platform/fileaccess.h"
 #include "platform/filenames.h"
 #include "platform/folderscan.h"
-
-#include <QDir>
-#include <QDirIterator>
 
 #include <algorithm>
 
@@ -42,14 +40,8 @@ bool hasWildcard(QStringView text)
 // Splits "dir/name" at the last separator; the folder of "/x" is "/".
 void splitLast(const QString& path, QString& folder, QString& name)
 {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0) {
-        folder = QStringLiteral(".");
-        name = path;
-        return;
-    }
-    folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
-    name = path.mid(slash + 1);
+    folder = folderOf(path);
+    name = nameOf(path);
 }
 
 QString joined(const QString& folder, const QString& name)
@@ -253,30 +245,33 @@ QString resolveForWrite(const QString& path)
     return realFolder.endsWith(QLatin1Char('/')) ? realFolder + name : realFolder + QLatin1Char('/') + name;
 }
 
-QFileInfo firstMatch(const QString& pathOrPattern)
+QString firstFile(const QString& pathOrPattern)
 {
     if (pathOrPattern.isEmpty())
-        return QFileInfo();
+        return QString();
     QString folder, name;
     splitLast(pathOrPattern, folder, name);
-    if (!hasWildcard(name)) {
-        const QString found = resolve(pathOrPattern);
-        if (found.isEmpty())
-            return QFileInfo();
-        return isFile(found) ? QFileInfo(found) : QFileInfo();
-    }
+    if (!hasWildcard(name))
+        return existingFile(pathOrPattern);
     if (hasWildcard(folder))
-        return QFileInfo();
+        return QString();
     const QString realFolder = resolve(folder);
     if (realFolder.isEmpty())
-        return QFileInfo();
-    QDirIterator it(realFolder, QDir::Files);
-    while (it.hasNext()) {
-        it.next();
-        if (wildcardMatch(it.fileName(), name))
-            return it.fileInfo();
-    }
-    return QFileInfo();
+        return QString();
+    const std::optional<folderscan::NameTable> files = folderscan::matchingFileTable(realFolder, {name});
+    return files && !files->isEmpty() ? joined(realFolder, files->at(0)) : QString();
+}
+
+QFileInfo firstMatch(const QString& pathOrPattern)
+{
+    const QString found = firstFile(pathOrPattern);
+    return found.isEmpty() ? QFileInfo() : QFileInfo(found);
+}
+
+QString existingFile(const QString& path)
+{
+    const QString real = resolve(path);
+    return isFile(real) ? real : QString();
 }
 
 bool exists(const QString& pathOrPattern)
@@ -287,7 +282,7 @@ bool exists(const QString& pathOrPattern)
     splitLast(pathOrPattern, folder, name);
     if (!hasWildcard(name))
         return isFile(resolve(pathOrPattern));
-    return firstMatch(pathOrPattern).exists();
+    return !firstFile(pathOrPattern).isEmpty();
 }
 
 QStringList matchingFiles(const QString& folder, const QString& patternList)

@@ -44,8 +44,18 @@ QString resolveForWrite(const QString& path);
 // wildcard does not match hidden files.
 bool exists(const QString& pathOrPattern);
 
-// The first ordinary file that `pathOrPattern` names, or an empty info.
+// The first ordinary file that `pathOrPattern` names (among a wildcard's matches, the first in
+// the order the file lists show), or an empty text.
+QString firstFile(const QString& pathOrPattern);
+
+// The same as an info. Its own questions (exists(), size()) go to the system through
+// QFile::encodeName, which names another file for a name that is not UTF-8: ask fs::status
+// of firstFile() instead.
 QFileInfo firstMatch(const QString& pathOrPattern);
+
+// The ordinary file that `path` names, found without regard to case and taken literally (`*` and
+// `?` are letters of a name there), or an empty text when there is none.
+QString existingFile(const QString& path);
 
 // Names of the ordinary, not hidden files in `folder` that match the
 // `;`-separated patterns, sorted without regard to case.

@@ -1,6 +1,6 @@
 #include "platform/printservice.h"
 
-#include <QFile>
+#include "platform/filenames.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -16,12 +16,12 @@ PrintResult LoadedPrintService::print(QWidget* owner, const QTextDocument& whole
 {
     if (!m_loaded && m_loadError.isEmpty()) {
         struct stat st {};
-        if (::stat(QFile::encodeName(m_moduleFile).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (::stat(fs::encodeName(m_moduleFile).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
             m_loadError =
                 QStringLiteral("printing is not available: its module %1 is not there").arg(m_moduleFile);
         } else {
             // Loaded by its file alone, with no other names tried, and kept for the rest of the program.
-            const QByteArray file = QFile::encodeName(m_moduleFile);
+            const QByteArray file = fs::encodeName(m_moduleFile);
             void* module = ::dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
             using Create = PrintService* (*)();
             const auto create =
@@ -29,8 +29,9 @@ PrintResult LoadedPrintService::print(QWidget* owner, const QTextDocument& whole
             if (create) {
                 m_loaded.reset(create());
             } else {
-                // The loader's reason starts with the file's name, which the message already gives.
-                QString reason = QString::fromLocal8Bit(::dlerror());
+                // The loader's reason starts with the file's name, which the message already gives;
+                // decoded as names are, so that a name that is not UTF-8 is recognised.
+                QString reason = fs::decodeName(QByteArray(::dlerror()));
                 if (reason.startsWith(m_moduleFile + QStringLiteral(": ")))
                     reason = reason.mid(m_moduleFile.size() + 2);
                 m_loadError =

@@ -2,6 +2,7 @@
 
 #include "platform/dosbox.h"
 #include "platform/droppedinput.h"
+#include "platform/fileaccess.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
 #include "platform/programkind.h"
@@ -9,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
@@ -251,7 +251,7 @@ QString SystemProcessRunner::findProgram(const QString& name)
         return QString();
     const QString found = fs::resolve(name);
     if (fs::isFile(found))
-        return found.startsWith(QLatin1Char('/')) ? found : QFileInfo(found).absoluteFilePath();
+        return found.startsWith(QLatin1Char('/')) ? found : fs::currentFolder() + QLatin1Char('/') + found;
     if (name.contains(QLatin1Char('/')))
         return QString();
     return QStandardPaths::findExecutable(name);

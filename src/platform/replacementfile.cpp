@@ -1,13 +1,13 @@
 #include "platform/replacementfile.h"
 
+#include "platform/fileaccess.h"
 #include "platform/filenames.h"
 
 #include <QCryptographicHash>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -17,6 +17,38 @@
 namespace qel {
 
 namespace {
+
+// As many links as the system itself follows in one path (its ELOOP limit).
+constexpr int kMostLinks = 40;
+
+// What the symbolic link at `path` holds; none when `path` is no link.
+std::optional<QByteArray> linkTarget(const QByteArray& path)
+{
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return std::nullopt;
+    QByteArray target(qsizetype(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (length < 0)
+            return std::nullopt;
+        // A link changed since the lstat may have grown: read it again with more room.
+        if (length < target.size()) {
+            target.truncate(length);
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+// The folder part of a path in bytes; a relative link's target counts from the link's folder.
+QByteArray folderBytesOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
 
 // The longest file name the folder's file system takes.
 qsizetype nameLimit(const QByteArray& folder)
@@ -29,10 +61,17 @@ qsizetype nameLimit(const QByteArray& folder)
 
 QString ReplacementFile::followLinks(const QString& path)
 {
-    QFileInfo info(path);
-    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.filePath();
+    // Asked of the links themselves by their exact bytes: a name that is not UTF-8 must never be
+    // looked at, or written through, under another name.
+    QByteArray current = fs::encodeName(path);
+    int depth = 0;
+    for (; depth < kMostLinks; ++depth) {
+        const std::optional<QByteArray> target = linkTarget(current);
+        if (!target)
+            break;
+        current = target->startsWith('/') ? *target : folderBytesOf(current) + '/' + *target;
+    }
+    return depth == 0 ? path : fs::decodeName(current);
 }
 
 QByteArray ReplacementFile::workingName(const QByteArray& name, qsizetype limit)
@@ -53,9 +92,8 @@ QByteArray ReplacementFile::workingName(const QByteArray& name, qsizetype limit)
 ReplacementFile::ReplacementFile(const QString& path, Links links)
     : m_target(links == Links::Follow ? followLinks(path) : path)
 {
-    const QFileInfo target(m_target);
-    const QByteArray folder = fs::encodeName(target.path());
-    m_working = folder + '/' + workingName(fs::encodeName(target.fileName()), nameLimit(folder));
+    const QByteArray folder = fs::encodeName(fs::folderOf(m_target));
+    m_working = folder + '/' + workingName(fs::encodeName(fs::nameOf(m_target)), nameLimit(folder));
 }
 
 ReplacementFile::~ReplacementFile()
@@ -94,7 +132,7 @@ bool ReplacementFile::open()
 
     // Naming an unnamed file later goes through /proc.
     if (::access("/proc/self/fd", X_OK) == 0) {
-        const QByteArray folder = fs::encodeName(QFileInfo(m_target).path());
+        const QByteArray folder = fs::encodeName(fs::folderOf(m_target));
         m_fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     }
     if (m_fd < 0) {

@@ -1,9 +1,8 @@
 #include "reference/manualfile.h"
 
 #include "platform/appfolder.h"
+#include "platform/fileaccess.h"
 #include "platform/filesystem.h"
-
-#include <QFile>
 
 namespace qel::manuals {
 
@@ -14,19 +13,16 @@ QString manualPath(const QString& applicationFolder, const QString& name)
 
 QString findManual(const QString& applicationFolder, const QString& name)
 {
-    const QString real = fs::resolve(manualPath(applicationFolder, name));
-    return !real.isEmpty() && QFileInfo(real).isFile() ? real : QString();
+    return fs::existingFile(manualPath(applicationFolder, name));
 }
 
 ManualText readManual(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {false, QString(), file.errorString()};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {false, QString(), file.errorString()};
-    return {true, QString::fromLocal8Bit(bytes), QString()};
+    QString error;
+    const std::optional<QByteArray> bytes = fs::readFile(path, &error);
+    if (!bytes)
+        return {false, QString(), error};
+    return {true, QString::fromLocal8Bit(*bytes), QString()};
 }
 
 } // namespace qel::manuals

@@ -24,14 +24,6 @@ namespace {
 const QString ErrorTitle = QStringLiteral("QEL (Error)");
 const QString ManualsPlaceholder = QStringLiteral("Manuals");
 
-// The ordinary file a path names, found without regard to case; empty when
-// there is none.
-QString existingFile(const QString& path)
-{
-    const QString real = fs::resolve(path);
-    return !real.isEmpty() && QFileInfo(real).isFile() ? real : QString();
-}
-
 } // namespace
 
 ReferenceController::ReferenceController(ManualsTab& manuals, BoxArtTab& boxArt, AboutTab& about,
@@ -91,7 +83,7 @@ void ReferenceController::printManual()
 void ReferenceController::showBoxArt()
 {
     FileList* list = m_boxArt.File3();
-    const QString path = existingFile(joinedPath(list->path(), list->fileName()));
+    const QString path = fs::existingFile(joinedPath(list->path(), list->fileName()));
     // A picture gone since the list was filled, or one that cannot be read as
     // a picture, leaves the last one shown.
     if (!path.isEmpty())

@@ -1,11 +1,11 @@
 #include "settings/settingsstore.h"
 
+#include "platform/fileaccess.h"
+#include "platform/filenames.h"
 #include "platform/filesystem.h"
 #include "platform/replacementfile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <pwd.h>
@@ -19,13 +19,18 @@ SettingsStore::SettingsStore(const QString& filePath) : m_filePath(filePath) {}
 
 namespace {
 
+bool isAbsolute(const QString& path)
+{
+    return path.startsWith(QLatin1Char('/'));
+}
+
 // The user's home folder: $HOME, or else the account's home from the account
 // database; empty when neither names a folder (never the root of the file
-// system by default).
+// system by default). Its bytes are kept as they are: the name need not be UTF-8.
 QString homeFolder()
 {
-    const QString home = qEnvironmentVariable("HOME");
-    if (!home.isEmpty() && !QDir::isRelativePath(home))
+    const QString home = fs::pathVariable("HOME");
+    if (isAbsolute(home))
         return home;
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size_t(size > 0 ? size : 16384));
@@ -34,8 +39,8 @@ QString homeFolder()
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
         !found->pw_dir)
         return QString();
-    const QString accountHome = QFile::decodeName(found->pw_dir);
-    if (QDir::isRelativePath(accountHome) || !QFileInfo(accountHome).isDir())
+    const QString accountHome = fs::decodeName(QByteArray(found->pw_dir));
+    if (!isAbsolute(accountHome) || !fs::isFolder(accountHome))
         return QString();
     return accountHome;
 }
@@ -45,8 +50,8 @@ QString homeFolder()
 QString SettingsStore::defaultFilePath()
 {
     // The base directory rules of XDG: an unset, empty or relative value is ignored.
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base)) {
+    QString base = fs::pathVariable("XDG_CONFIG_HOME");
+    if (!isAbsolute(base)) {
         const QString home = homeFolder();
         if (home.isEmpty())
             return QString();
@@ -72,7 +77,7 @@ SettingsStore::Stamp SettingsStore::stampOf(const QString& path)
 {
     Stamp stamp;
     struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    if (::stat(fs::encodeName(path).constData(), &info) != 0) {
         // Anything but "not there" means a file we cannot get at.
         stamp.present = errno != ENOENT && errno != ENOTDIR;
         return stamp;
@@ -112,22 +117,20 @@ void SettingsStore::refresh() const
         m_everRead = true;
         return;
     }
-    QFile file(path);
-    const bool opened = stamp.regular && file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = opened ? file.readAll() : QByteArray();
-    if (!opened || file.error() != QFileDevice::NoError) {
+    QString error = QStringLiteral("it is not a file QEL can open");
+    const std::optional<QByteArray> bytes = stamp.regular ? fs::readFile(path, &error) : std::nullopt;
+    if (!bytes) {
         m_unreadable = true;
         // Unreadable from the start: the values shown did not come from the
         // file, and saving them later, once it can be read again, would
         // replace the user's settings with them.
         if (!m_everRead) {
             m_writesStopped = true;
-            m_readError =
-                stamp.regular ? file.errorString() : QStringLiteral("it is not a file QEL can open");
+            m_readError = error;
         }
         return;
     }
-    m_document = IniDocument::parse(bytes);
+    m_document = IniDocument::parse(*bytes);
     m_everRead = true;
 }
 
@@ -188,7 +191,7 @@ bool SettingsStore::save()
     ReplacementFile file(m_diskPath, ReplacementFile::Links::Follow);
     bool opened = file.open();
     if (!opened && file.error() == ENOENT) {
-        QDir().mkpath(QFileInfo(file.targetPath()).absolutePath());
+        fs::makeFolders(fs::folderOf(file.targetPath()));
         opened = file.open();
     }
     if (!opened || !file.write(m_document.toBytes()) || !file.sync() || !file.commit())

@@ -3,6 +3,7 @@
 #include "browser/filelist.h"
 #include "platform/appfolder.h"
 #include "platform/desktopservices.h"
+#include "platform/fileaccess.h"
 #include "platform/filesystem.h"
 #include "platform/folderpicker.h"
 #include "platform/messagebox.h"
@@ -11,7 +12,6 @@
 #include "settings/settingschema.h"
 #include "settings/settingsstore.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <QPushButton>
 #include <QStringList>
@@ -48,12 +48,12 @@ QString kivuKeyHelp()
 void ShowKivuInfo(const KivuOptionsTab& kivu, AboutTab& about, const QString& folder)
 {
     const QString path = joinPath(folder, kivu.UseKivu()->text());
-    const QFileInfo found = fs::firstMatch(path);
-    if (!found.exists())
+    const fs::FileStatus found = fs::status(fs::firstFile(path));
+    if (!found.isFile)
         return;
     about.Text5()->setText(path);
-    about.Text6()->setText(QString::number(found.size()));
-    about.Text7()->setText(QLocale().toString(found.lastModified(), QLocale::ShortFormat));
+    about.Text6()->setText(QString::number(found.size));
+    about.Text7()->setText(QLocale().toString(found.modified, QLocale::ShortFormat));
 }
 
 SetupPanel::SetupPanel(KivuOptionsTab& tab, AboutTab& about, const Services& services, QObject* parent)
@@ -176,8 +176,8 @@ void SetupPanel::showKeyHelp()
 void SetupPanel::preview(const QString& path)
 {
     // Looked up as a name, not a pattern: a typed "*.gif" names no picture.
-    const QString found = fs::resolve(path);
-    if (found.isEmpty() || !QFileInfo(found).isFile())
+    const QString found = fs::existingFile(path);
+    if (found.isEmpty())
         return;
     m_tab.Image1()->loadPicture(found);
 }

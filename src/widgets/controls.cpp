@@ -1,7 +1,10 @@
 #include "widgets/controls.h"
 
+#include "platform/fileaccess.h"
+
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QBuffer>
 #include <QCompleter>
 #include <QImageReader>
 #include <QLineEdit>
@@ -9,6 +12,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <optional>
 
 namespace qel {
 
@@ -214,7 +218,13 @@ PictureView::PictureView(QWidget* parent) : QLabel(parent)
 
 bool PictureView::loadPicture(const QString& path)
 {
-    QImageReader reader(path);
+    // Read by the name's exact bytes: QImageReader would open the file through
+    // QFile::encodeName, which names another file for a name that is not UTF-8.
+    std::optional<QByteArray> bytes = fs::readFile(path);
+    if (!bytes)
+        return false;
+    QBuffer buffer(&*bytes);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();
     if (image.isNull())

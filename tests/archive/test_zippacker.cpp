@@ -304,3 +304,58 @@ TEST(PackNames, ANameThatIsNotUtf8KeepsItsBytesBothWays)
     back.chop(1);
     EXPECT_EQ(back, rom);
 }
+
+// The archive of a ROM named in Latin-1 is found by its own bytes: a link of that name has the
+// archive it names grow and stays a link, and an archive that Qt's spelling of the name
+// ("pok\xef\xbf\xbdmon.ZIP") would reach is never touched.
+TEST(PackNames, TheArchiveOfANameThatIsNotUtf8IsNeverAnotherArchive)
+{
+    const struct {
+        const char* name;
+        bool archiveIsLink;
+        bool otherIsLink;
+    } cases[] = {
+        {"the archive is a link, and a link has Qt's spelling", true, true},
+        {"the archive is a link", true, false},
+        {"no archive yet, and a link has Qt's spelling", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder roms;
+        TempFolder store;
+        const QByteArray rom = romLikeBytes(4096, 7);
+        roms.writeRaw("pok\xe9mon.gb", rom);
+        const QString listed = fs::decodeName(QByteArray("pok\xe9mon.gb"));
+        const QString kept = store.write(QStringLiteral("kept.zip"), rawZip({{"notes.txt", "notes"}}));
+        const QByteArray other = rawZip({{"Tetris.gb", "another game"}});
+        const QString otherArchive = store.write(QStringLiteral("other.zip"), other);
+        const QByteArray rawArchive = fs::encodeName(roms.path()) + "/pok\xe9mon.ZIP";
+        if (c.archiveIsLink) {
+            ASSERT_EQ(::symlink(fs::encodeName(kept).constData(), rawArchive.constData()), 0);
+        }
+        if (c.otherIsLink) {
+            ASSERT_EQ(::symlink(fs::encodeName(otherArchive).constData(),
+                                (fs::encodeName(roms.path()) + "/pok\xef\xbf\xbdmon.ZIP").constData()),
+                      0);
+        }
+
+        ASSERT_EQ(packSelectedFile(roms.path(), listed), ZipResult::Ok);
+
+        EXPECT_EQ(store.read(QStringLiteral("other.zip")), other);
+        struct stat st {};
+        ASSERT_EQ(::lstat(rawArchive.constData(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), c.archiveIsLink);
+        // Read through a plain name, as Info-ZIP takes it.
+        const QString packed = c.archiveIsLink ? kept : store.filePath(QStringLiteral("packed.zip"));
+        if (!c.archiveIsLink) {
+            ASSERT_EQ(::link(rawArchive.constData(), fs::encodeName(packed).constData()), 0);
+        }
+        const QByteArray members =
+            runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), packed}, store.path()).output;
+        EXPECT_EQ(members,
+                  c.archiveIsLink ? QByteArray("notes.txt\npok\xe9mon.gb\n") : QByteArray("pok\xe9mon.gb\n"));
+        EXPECT_EQ(
+            runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), packed}, store.path()).output.right(4096),
+            rom);
+    }
+}

@@ -2,6 +2,7 @@
 #include "archive/zipunpacker.h"
 
 #include "archivefixtures.h"
+#include "platform/filenames.h"
 #include "support/fakemessagebox.h"
 #include "support/tempfolder.h"
 
@@ -428,6 +429,37 @@ TEST(UnpackArchive, ArchiveDataThatDoesNotAddUpIsStillRefused)
     EXPECT_NE(unpackArchive(archive, folder.path(), [](const QString&) { return int(AnswerYes); }),
               UnzipResult::Ok);
     EXPECT_EQ(folderEntries(folder.path()), QStringList{QStringLiteral("bad.zip")});
+}
+
+// An archive named in Latin-1 (a self-extracting one too), unpacked into its own folder or into a
+// folder named in Latin-1 that is still to be made: each is used under its exact bytes.
+TEST(UnpackArchive, ArchivesAndFoldersWhoseNamesAreNotUtf8AreUsedAsTheyAre)
+{
+    const QByteArray zip = rawZip({{"Tetris.gb", "rom"}, {"pok\xe9mon.gb", "another rom"}});
+    const QByteArray sfx = "MZ" + randomBytes(3000, 5) + zip;
+    const struct {
+        const char* name;
+        QByteArray archive;
+        QByteArray folder;
+    } cases[] = {
+        {"into a new folder", zip, "caf\xe9/new \xe9"},
+        {"with data before it, into its own folder", sfx, "caf\xe9"},
+        {"with data before it, into a new folder", sfx, "caf\xe9/new \xe9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder root;
+        const QString archive = root.writeRaw("caf\xe9/d\xe9j\xe0 vu.zip", c.archive);
+        // Qt's spelling of the folder's name is taken by a file, so that nothing lands there.
+        root.writeRaw("caf\xef\xbf\xbd", "in the way");
+        const QString target = fs::decodeName(fs::encodeName(root.path()) + '/' + c.folder);
+
+        EXPECT_EQ(unpackArchive(archive, target, OverwriteQuestion()), UnzipResult::Ok);
+
+        EXPECT_EQ(root.readRaw(c.folder + "/Tetris.gb"), "rom");
+        EXPECT_EQ(root.readRaw(c.folder + "/pok\xe9mon.gb"), "another rom");
+        EXPECT_EQ(root.readRaw("caf\xef\xbf\xbd"), "in the way");
+    }
 }
 
 TEST(UnpackArchive, AFolderAtTheTargetNameIsLeftAlone)

@@ -3,6 +3,8 @@
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
 #include "browser/romoptionstab.h"
+#include "platform/fileaccess.h"
+#include "platform/filenames.h"
 #include "support/folderopens.h"
 #include "support/frontendfixture.h"
 #include "support/listrows.h"
@@ -17,6 +19,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace qel;
 
@@ -276,6 +281,45 @@ TEST_F(Browser, FileClickShowsPathSizeAndLocalDate)
     EXPECT_EQ(tab->Text3()->text(), QLocale().toString(changed, QLocale::ShortFormat));
     EXPECT_EQ(tab->Text4()->text(), "Game Name (Internal)");
     EXPECT_TRUE(fixture.messages.shown().isEmpty());
+}
+
+// ROMs named in Latin-1, or kept in a folder named so, show their details, preview and save
+// states as any other: each file is asked for by its exact bytes.
+TEST_F(Browser, FilesAndFoldersWhoseNamesAreNotUtf8ShowTheirDetailsAndPreview)
+{
+    const struct {
+        const char* name;
+        QByteArray folder;
+        QByteArray rom;
+        QByteArray picture;
+        QByteArray state;
+    } cases[] = {
+        {"a name in Latin-1", "utf8 caf\xc3\xa9", "pok\xe9mon.gb", "POK\xe9MON.JPG", "pok\xe9mon.rt2"},
+        {"in a folder named in Latin-1", "caf\xe9", "Tetris.gb", "tetris.jpg", "TETRIS.RT2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = roms.writeRaw(c.folder + "/Before.gb", "before");
+        const QString rom = roms.writeRaw(c.folder + '/' + c.rom, "12345678");
+        roms.writeRaw(c.folder + '/' + c.state);
+        const QString folder = fs::folderOf(rom);
+        test::writePicture(folder + "/Before.jpg", Qt::blue);
+        test::writePicture(folder + '/' + fs::decodeName(c.picture), Qt::red);
+        const QDateTime changed(QDate(2001, 2, 3), QTime(4, 5));
+        const timespec times[2] = {{0, UTIME_OMIT}, {changed.toSecsSinceEpoch(), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, fs::encodeName(rom).constData(), times, 0), 0);
+        open(folder);
+        click("Before.gb");
+        ASSERT_EQ(tab->Text1()->text(), before);
+        ASSERT_EQ(test::shownColour(tab->Image2()), QColor(Qt::blue));
+
+        click(fs::nameOf(rom));
+        EXPECT_EQ(fs::encodeName(tab->Text1()->text()), fs::encodeName(rom));
+        EXPECT_EQ(tab->Text2()->text(), "8");
+        EXPECT_EQ(tab->Text3()->text(), QLocale().toString(changed, QLocale::ShortFormat));
+        EXPECT_EQ(test::shownColour(tab->Image2()), QColor(Qt::red));
+        EXPECT_EQ(indicators(tab), QStringList({"0off", "1on", "0off", "0off"}));
+    }
 }
 
 TEST_F(Browser, SaveStatesAndPreviewAreFoundWithoutRegardToCase)

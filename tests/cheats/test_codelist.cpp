@@ -92,6 +92,18 @@ TEST(CodeListFile, NameIsFoundWithoutRegardToCase)
     EXPECT_EQ(list.entries(), QStringList{"a,b,c"});
 }
 
+// The application folder of a user whose name is not UTF-8.
+TEST(CodeListFile, IsReadFromAFolderWhoseNameIsNotUtf8)
+{
+    TempFolder home;
+    const QString app = home.mkdirRaw("j\xfcrgen");
+    home.writeRaw("j\xfcrgen/Codes.txt", "a,b,c\r\n");
+    const CodeList list = readCodeList(app);
+    EXPECT_TRUE(list.found);
+    EXPECT_TRUE(list.error.isEmpty()) << qPrintable(list.error);
+    EXPECT_EQ(list.entries(), QStringList{"a,b,c"});
+}
+
 TEST(CodeListFile, FolderNamedLikeTheListIsNoList)
 {
     TempFolder app;

@@ -2,6 +2,7 @@
 
 #include "collection/collectionrules.h"
 
+#include "platform/filenames.h"
 #include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qel;
 using qel::test::TempFolder;
@@ -376,4 +380,38 @@ TEST(GamesList, AnUnreadableListIsReportedNotShownEmpty)
     EXPECT_EQ(run.exitCode, 3) << run.output.toStdString();
     EXPECT_TRUE(run.output.startsWith("Could not read " + listPath + ": ")) << run.output.toStdString();
     EXPECT_EQ(root.read("app/GAMES.LST"), "Tetris\r\n");
+}
+
+// An application folder named in Latin-1 (the data folder of a user whose name is not UTF-8):
+// its list is found, read and replaced there, a list that is a link stays one, and GAMES.NEW
+// goes once it is in place.
+TEST(GamesList, AListInAFolderWhoseNameIsNotUtf8IsLoadedAndUpdated)
+{
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "the list is a link" : "the list is a file");
+        TempFolder home;
+        const QString app = home.mkdirRaw("j\xfcrgen/QEL");
+        const QByteArray list = linked ? "lists/m\xfcller.lst" : "j\xfcrgen/QEL/GAMES.LST";
+        home.writeRaw(list, "Zelda\r\n* Tetris\r\n");
+        if (linked) {
+            ASSERT_EQ(::symlink("../../lists/m\xfcller.lst",
+                                (fs::encodeName(home.path()) + "/j\xfcrgen/QEL/games.lst").constData()),
+                      0);
+        }
+
+        const GamesList games(app);
+        ASSERT_EQ(fs::encodeName(games.existingPath()),
+                  fs::encodeName(app) + (linked ? "/games.lst" : "/GAMES.LST"));
+        QList<CollectionItem> items = games.load().items;
+        EXPECT_EQ(texts(items), QStringList({"* Tetris", "Zelda"}));
+        itemWithText(items, "Zelda").checked = true;
+
+        EXPECT_EQ(games.update(items).outcome, Outcome::Replaced);
+        EXPECT_EQ(home.readRaw(list), "* Tetris\r\n* Zelda\r\n");
+        struct stat info {};
+        ASSERT_EQ(::lstat((fs::encodeName(app) + (linked ? "/games.lst" : "/GAMES.LST")).constData(), &info),
+                  0);
+        EXPECT_EQ(S_ISLNK(info.st_mode), linked);
+        EXPECT_NE(::lstat((fs::encodeName(app) + "/GAMES.NEW").constData(), &info), 0);
+    }
 }

@@ -1,6 +1,13 @@
 #include "platform/appfolder.h"
 
+#include "platform/fileaccess.h"
+#include "platform/filenames.h"
+#include "support/scopedenv.h"
+#include "support/tempfolder.h"
+
 #include <QList>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -73,4 +80,28 @@ TEST(ApplicationFolder, AnInstalledCopyIsOneInTheInstallFolder)
 TEST(ApplicationFolder, TheInstallFolderIsAbsolute)
 {
     EXPECT_TRUE(installFolder().startsWith('/')) << installFolder().toStdString();
+}
+
+// QEL_HOME, and the current folder a relative one is taken against, keep their bytes: a data
+// folder named in Latin-1 is that very folder.
+TEST(ApplicationFolder, FoldersWhoseNamesAreNotUtf8KeepTheirBytes)
+{
+    test::TempFolder folder;
+    const QString current = folder.mkdirRaw("caf\xe9");
+    const QByteArray before = fs::encodeName(fs::currentFolder());
+    ASSERT_EQ(::chdir(fs::encodeName(current).constData()), 0);
+    const struct {
+        QByteArray qelHome;
+        QByteArray folder;
+    } cases[] = {
+        {"/srv/j\xfcrgen/QEL/", "/srv/j\xfcrgen/QEL"},
+        {"d\xe9j\xe0", fs::encodeName(fs::canonicalPath(current)) + "/d\xe9j\xe0"},
+    };
+    for (const auto& c : cases) {
+        const test::ScopedEnv home("QEL_HOME", c.qelHome);
+        const ApplicationFolder found = locateApplicationFolder();
+        EXPECT_EQ(fs::encodeName(found.path), c.folder);
+        EXPECT_EQ(found.source, FolderSource::QelHome);
+    }
+    ASSERT_EQ(::chdir(before.constData()), 0);
 }

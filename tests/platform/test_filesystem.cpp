@@ -179,3 +179,44 @@ TEST(FileSystem, ResolvesNamesThatAreNotUtf8)
     EXPECT_TRUE(fs::exists(path));
     EXPECT_TRUE(fs::isFile(found));
 }
+
+// The existence test and the first match of a pattern, in folders and of files whose names are
+// not UTF-8: found by their exact bytes, hidden files and folders left out, and the same file
+// whatever order the folder is read in.
+TEST(FileSystem, FindsTheFirstMatchAmongNamesThatAreNotUtf8)
+{
+    test::TempFolder dir;
+    const QString folder = dir.mkdirRaw("caf\xe9");
+    dir.writeRaw("caf\xe9/pok\xe9mon.gb", "rom");
+    dir.writeRaw("caf\xe9/Alleyway.GB", "rom");
+    dir.writeRaw("caf\xe9/.hidden.gb", "rom");
+    dir.mkdirRaw("caf\xe9/folder.gb");
+    dir.writeRaw("caf\xe9/notes.txt", "text");
+
+    const struct {
+        QString pattern;
+        QByteArray found; // below the folder; empty for none
+    } cases[] = {
+        {"/*.gb", "Alleyway.GB"},
+        {"/POK*.GB", "pok\xe9mon.gb"},
+        {"/" + fs::decodeName("POK\xe9MON.GB"), "pok\xe9mon.gb"},
+        {"/*.TXT", "notes.txt"},
+        {"/.h*", ""},
+        {"/folder.*", ""},
+        {"/*.sgb", ""},
+        {"/folder.gb", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.pattern));
+        const QString found = fs::firstFile(folder + c.pattern);
+        EXPECT_EQ(fs::encodeName(found),
+                  c.found.isEmpty() ? QByteArray() : fs::encodeName(folder) + '/' + c.found);
+        EXPECT_EQ(fs::exists(folder + c.pattern), !c.found.isEmpty());
+    }
+    EXPECT_TRUE(fs::exists(fs::upperCase(folder) + "/*.GB"));
+    EXPECT_EQ(fs::encodeName(fs::existingFile(folder + "/POKÉMON.GB")), QByteArray());
+    EXPECT_EQ(fs::encodeName(fs::existingFile(fs::upperCase(folder + "/" + fs::decodeName("pok\xe9mon.gb")))),
+              fs::encodeName(folder) + "/pok\xe9mon.gb");
+    EXPECT_TRUE(fs::existingFile(folder + "/*.gb").isEmpty()); // a name, not a pattern
+    EXPECT_TRUE(fs::existingFile(folder).isEmpty());
+}

@@ -1,5 +1,6 @@
 #include "platform/replacementfile.h"
 
+#include "platform/filenames.h"
 #include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ QStringList entries(const QString& folder)
 struct stat statOf(const QString& path)
 {
     struct stat info {};
-    ::lstat(QFile::encodeName(path).constData(), &info);
+    ::lstat(fs::encodeName(path).constData(), &info);
     return info;
 }
 
@@ -174,4 +175,92 @@ TEST(ReplacementFile, FailuresLeaveTheTargetAsItWasAndTellWhy)
     }
     EXPECT_EQ(folder.read("game.gb/inside"), "kept");
     EXPECT_EQ(entries(folder.path()), QStringList{"game.gb"});
+}
+
+namespace {
+
+// "POK\xe9MON.RT_" is Latin-1; Qt's encoding of the same text is "POK\xef\xbf\xbdMON.RT_".
+const QByteArray kRawBackup = "POK\xe9MON.RT_";
+const QByteArray kQtSpelling = "POK\xef\xbf\xbdMON.RT_";
+
+bool isLink(const QString& path)
+{
+    return S_ISLNK(statOf(path).st_mode);
+}
+
+} // namespace
+
+// The save-state backup of a game named in Latin-1: a link at the backup's name is written through
+// to the file it names, and never confused with the file that Qt's spelling of the name would be.
+TEST(ReplacementFile, ABackupWhoseNameIsNotUtf8IsCopiedThroughItsOwnLink)
+{
+    const struct {
+        const char* name;
+        bool backupIsLink;
+        bool otherIsLink;
+    } cases[] = {
+        {"the backup is a link, and a link has Qt's spelling", true, true},
+        {"the backup is a link", true, false},
+        {"the backup is a plain file beside a link of Qt's spelling", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const QString state = folder.writeRaw("POK\xe9MON.RTS", "state");
+        folder.write("saves/kept.rt_", "old backup");
+        folder.write("unrelated.txt", "someone else's file");
+        const QString backup = c.backupIsLink ? folder.path() + '/' + fs::decodeName(kRawBackup)
+                                              : folder.writeRaw(kRawBackup, "old backup");
+        if (c.backupIsLink) {
+            ASSERT_EQ(::symlink("saves/kept.rt_", fs::encodeName(backup).constData()), 0);
+        }
+        const QByteArray other = fs::encodeName(folder.path()) + '/' + kQtSpelling;
+        if (c.otherIsLink) {
+            ASSERT_EQ(::symlink("unrelated.txt", other.constData()), 0);
+        }
+
+        ASSERT_TRUE(copyReplacing(state, backup));
+
+        EXPECT_EQ(isLink(backup), c.backupIsLink);
+        EXPECT_EQ(c.backupIsLink ? folder.read("saves/kept.rt_") : folder.readRaw(kRawBackup), "state");
+        EXPECT_EQ(folder.read("unrelated.txt"), "someone else's file");
+        EXPECT_EQ(folder.readRaw("POK\xe9MON.RTS"), "state");
+    }
+}
+
+TEST(ReplacementFile, FollowsLinksByTheirExactBytes)
+{
+    TempFolder folder;
+    const QByteArray root = fs::encodeName(folder.path());
+    folder.writeRaw("caf\xe9/real.ini", "x");
+    const auto link = [&root](const QByteArray& at, const QByteArray& target) {
+        ASSERT_EQ(::symlink(target.constData(), (root + '/' + at).constData()), 0);
+    };
+    link("caf\xe9/relative", "real.ini");         // counts from the link's own folder
+    link("chain", "caf\xe9/relative");            // a link to a link
+    link("absolute", root + "/caf\xe9/real.ini"); // taken as it stands
+    link("dangling", "caf\xe9/new.ini");          // names a file still to be made
+    link("loop1", "loop2");
+    link("loop2", "loop1");
+    folder.write("plain.ini", "x");
+
+    const struct {
+        QByteArray path;
+        QByteArray followed;
+    } cases[] = {
+        {"caf\xe9/relative", "caf\xe9/real.ini"},
+        {"chain", "caf\xe9/real.ini"},
+        {"absolute", "caf\xe9/real.ini"},
+        {"dangling", "caf\xe9/new.ini"},
+        {"plain.ini", "plain.ini"},
+        {"missing.ini", "missing.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.constData());
+        const QString followed = ReplacementFile::followLinks(fs::decodeName(root + '/' + c.path));
+        EXPECT_EQ(fs::encodeName(followed), root + '/' + c.followed);
+    }
+    // A loop ends at the system's limit, at one of its links.
+    const QByteArray end = fs::encodeName(ReplacementFile::followLinks(fs::decodeName(root + "/loop1")));
+    EXPECT_TRUE(end.endsWith("loop1") || end.endsWith("loop2")) << end.constData();
 }

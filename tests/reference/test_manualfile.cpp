@@ -1,3 +1,4 @@
+#include "platform/filenames.h"
 #include "reference/manualfile.h"
 #include "support/printers.h"
 #include "support/tempfolder.h"
@@ -71,4 +72,20 @@ TEST(ReadManual, ReportsAFileThatCannotBeRead)
     const manuals::ManualText missing = manuals::readManual(app.filePath("manuals/missing.txt"));
     EXPECT_FALSE(missing.ok);
     EXPECT_FALSE(missing.error.isEmpty());
+}
+
+// Manuals named in Latin-1, in an application folder named so, are found and read by their
+// exact bytes, and never mistaken for the file Qt's spelling of the name would be.
+TEST(ReadManual, FindsAndReadsManualsWhoseNamesAreNotUtf8)
+{
+    test::TempFolder home;
+    const QString app = home.mkdirRaw("j\xfcrgen");
+    home.writeRaw("j\xfcrgen/manuals/pok\xe9mon.txt", "Pinball");
+    home.writeRaw("j\xfcrgen/manuals/pok\xef\xbf\xbdmon.txt", "another manual");
+
+    const QString found = manuals::findManual(app, fs::decodeName("POK\xe9MON.TXT"));
+    EXPECT_EQ(fs::encodeName(found), fs::encodeName(app) + "/manuals/pok\xe9mon.txt");
+    const manuals::ManualText manual = manuals::readManual(found);
+    EXPECT_TRUE(manual.ok) << qPrintable(manual.error);
+    EXPECT_EQ(manual.text, "Pinball");
 }

@@ -2,6 +2,8 @@
 #include "app/mainwindow.h"
 #include "browser/filelist.h"
 #include "pdftext.h"
+#include "platform/filenames.h"
+#include "platform/filesystem.h"
 #include "platform/qtdesktop.h"
 #include "platform/qtprintservice.h"
 #include "reference/abouttab.h"
@@ -13,10 +15,8 @@
 #include "support/scopedenv.h"
 #include "support/tempfolder.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTest>
@@ -114,6 +114,20 @@ TEST_F(Manuals, AManualTypedOrChosenFromTheListIsViewed)
     tab->ManBox()->setCurrentIndex(row);
     QTest::mouseClick(tab->ViewMan(), Qt::LeftButton);
     EXPECT_EQ(viewText(), "Dream Land");
+}
+
+// A manual named in Latin-1, or an application folder named so: View shows the manual.
+TEST_F(Manuals, ViewShowsManualsWhoseNamesAreNotUtf8)
+{
+    fixture.app.write("manuals/tetris.txt", "Rotate with A");
+    fixture.app.writeRaw("manuals/pok\xe9mon.txt", "Pinball");
+    start();
+    tab->ManBox()->setText("tetris.txt");
+    tab->ViewMan()->click();
+    tab->ManBox()->setText(fs::upperCase(fs::decodeName("pok\xe9mon.txt")));
+    tab->ViewMan()->click();
+    EXPECT_EQ(viewText(), "Pinball");
+    EXPECT_TRUE(fixture.messages.shown().isEmpty());
 }
 
 TEST_F(Manuals, AManualThatCannotBeReadIsReportedAndTheViewKept)
@@ -237,17 +251,6 @@ TEST(ManualsPrinting, TheViewOrItsSelectionEndsUpInThePrintedDocument)
     }
 }
 
-QByteArray pictureBytes(Qt::GlobalColor colour)
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
 // A one-pixel GIF whose only colour is pure blue (Qt writes no GIF itself).
 const QByteArray BlueGif = QByteArray::fromHex("474946383961010001008000000000ff000000"
                                                "2c00000000010001000002024401003b");
@@ -285,9 +288,9 @@ protected:
 
 TEST_F(BoxArt, ListsJpgAndGifPicturesWithoutRegardToCase)
 {
-    art.write("red.jpg", pictureBytes(Qt::red));
+    art.write("red.jpg", test::pictureBytes(Qt::red));
     art.write("BLUE.GIF", BlueGif);
-    art.write("Cover.JpG", pictureBytes(Qt::red));
+    art.write("Cover.JpG", test::pictureBytes(Qt::red));
     art.write("notes.txt", "not a picture");
     art.write("scan.bmp");
     ASSERT_TRUE(tab->File3()->setPath(art.path()));
@@ -296,11 +299,11 @@ TEST_F(BoxArt, ListsJpgAndGifPicturesWithoutRegardToCase)
 
 TEST_F(BoxArt, AClickShowsThePictureAndAnUnusableOneKeepsTheLast)
 {
-    art.write("red.jpg", pictureBytes(Qt::red));
+    art.write("red.jpg", test::pictureBytes(Qt::red));
     art.write("blue.gif", BlueGif);
-    art.write("damaged.jpg", pictureBytes(Qt::red).left(20));
+    art.write("damaged.jpg", test::pictureBytes(Qt::red).left(20));
     art.write("empty.jpg");
-    art.write("vanished.jpg", pictureBytes(Qt::red));
+    art.write("vanished.jpg", test::pictureBytes(Qt::red));
     ASSERT_TRUE(tab->File3()->setPath(art.path()));
     QFile::remove(art.filePath("vanished.jpg"));
 
@@ -312,6 +315,26 @@ TEST_F(BoxArt, AClickShowsThePictureAndAnUnusableOneKeepsTheLast)
         click(unusable);
         EXPECT_EQ(shown(), QColor(Qt::blue)) << unusable;
     }
+    click("red.jpg");
+    EXPECT_EQ(shown(), QColor(Qt::red));
+    EXPECT_TRUE(fixture.messages.shown().isEmpty());
+}
+
+// Pictures named in Latin-1, or kept in a folder named so, show as any other.
+TEST_F(BoxArt, PicturesWhoseNamesAreNotUtf8AreShown)
+{
+    art.write("blue.gif", BlueGif);
+    art.writeRaw("caf\xe9.jpg", test::pictureBytes(Qt::red));
+    art.writeRaw("caf\xe9/blue.gif", BlueGif);
+    art.writeRaw("caf\xe9/red.jpg", test::pictureBytes(Qt::red));
+    ASSERT_TRUE(tab->File3()->setPath(art.path()));
+    click("blue.gif");
+    click(fs::decodeName("caf\xe9.jpg"));
+    EXPECT_EQ(shown(), QColor(Qt::red));
+
+    ASSERT_TRUE(tab->File3()->setPath(art.path() + '/' + fs::decodeName("caf\xe9")));
+    click("blue.gif");
+    EXPECT_EQ(shown(), QColor(Qt::blue));
     click("red.jpg");
     EXPECT_EQ(shown(), QColor(Qt::red));
     EXPECT_TRUE(fixture.messages.shown().isEmpty());

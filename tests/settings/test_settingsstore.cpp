@@ -1,7 +1,7 @@
 #include "settings/settingsstore.h"
 
+#include "platform/filenames.h"
 #include "support/filereplacements.h"
-
 #include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +83,23 @@ TEST_F(StoreFixture, AMissingFileReadsEmptyAndReadingCreatesNothing)
     EXPECT_EQ(store.read(options, QStringLiteral("KivuPath")), QString());
     EXPECT_EQ(store.read(QStringLiteral("Fav1"), QStringLiteral("Fav1")), QString());
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("QEL"))));
+}
+
+// A settings file in a folder named in Latin-1 is read, replaced and made under its exact bytes.
+TEST(SettingsStoreNames, AFileInAFolderWhoseNameIsNotUtf8IsReadWrittenAndMade)
+{
+    TempFolder folder;
+    folder.writeRaw("caf\xe9/QEL/Kivu.ini", "[Options]\nKivuPath=/opt/kivu\n");
+    SettingsStore existing(folder.path() + '/' + fs::decodeName("caf\xe9/QEL/Kivu.ini"));
+    EXPECT_EQ(existing.read(options, QStringLiteral("KivuPath")), u"/opt/kivu");
+    EXPECT_TRUE(existing.write(options, QStringLiteral("LastDrive"), QStringLiteral("/")));
+    EXPECT_EQ(folder.readRaw("caf\xe9/QEL/Kivu.ini"), "[Options]\nKivuPath=/opt/kivu\nLastDrive=/\n");
+    EXPECT_TRUE(existing.problem().isEmpty());
+
+    const QString fresh = folder.path() + '/' + fs::decodeName("d\xe9j\xe0/QEL/Kivu.ini");
+    EXPECT_TRUE(SettingsStore(fresh).write(options, QStringLiteral("KivuPath"), QStringLiteral("/opt/kivu")));
+    EXPECT_EQ(folder.readRaw("d\xe9j\xe0/QEL/Kivu.ini"), "[Options]\nKivuPath=/opt/kivu\n");
+    EXPECT_EQ(SettingsStore(fresh).read(options, QStringLiteral("KivuPath")), u"/opt/kivu");
 }
 
 TEST_F(StoreFixture, AWriteIsOnDiskWhenItReturns)
@@ -472,6 +489,29 @@ TEST_F(DefaultFilePath, FollowsTheXdgConfigFolder)
             qunsetenv("XDG_CONFIG_HOME");
         EXPECT_EQ(SettingsStore::defaultFilePath(), QString::fromUtf8(c.expected))
             << (c.config ? c.config : "unset");
+    }
+}
+
+// Folders named by the environment keep their bytes: a home folder named in Latin-1 holds the
+// settings under that very name.
+TEST_F(DefaultFilePath, KeepsTheBytesOfFoldersThatAreNotUtf8)
+{
+    const struct {
+        QByteArray home;
+        QByteArray config; // null: unset
+        QByteArray expected;
+    } cases[] = {
+        {"/home/j\xfcrgen", QByteArray(), "/home/j\xfcrgen/.config/QEL/Kivu.ini"},
+        {"/home/ann", "/srv/caf\xe9/", "/srv/caf\xe9/QEL/Kivu.ini"},
+        {"/home/j\xfcrgen", "relative/caf\xe9", "/home/j\xfcrgen/.config/QEL/Kivu.ini"},
+    };
+    for (const auto& c : cases) {
+        qputenv("HOME", c.home);
+        if (c.config.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", c.config);
+        EXPECT_EQ(fs::encodeName(SettingsStore::defaultFilePath()), c.expected) << c.expected.constData();
     }
 }
 

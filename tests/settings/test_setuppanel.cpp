@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "browser/filelist.h"
 #include "platform/appfolder.h"
+#include "platform/filenames.h"
 #include "reference/abouttab.h"
 #include "settings/kivuoptionstab.h"
 #include "support/frontendfixture.h"
@@ -109,6 +110,23 @@ TEST_F(SetupPanelTest, ChoosingTheEmulatorFolderStoresItAndDescribesTheProgramTh
     EXPECT_NE(about->Text7()->text(), "Date and Time");
     // The lists follow the new folder from the next start on.
     EXPECT_EQ(tab->UseKivu()->count(), 0);
+}
+
+// An emulator kept in a folder named in Latin-1 is described as any other.
+TEST_F(SetupPanelTest, AnEmulatorInAFolderWhoseNameIsNotUtf8IsDescribed)
+{
+    const QString folder = emu.mkdirRaw("caf\xe9");
+    emu.writeRaw("caf\xe9/kivu.exe", "MZ12345");
+    start();
+    tab->UseKivu()->setText("KIVU.EXE");
+    fixture.folders.answerNext(folder);
+
+    tab->ChooseKivu()->click();
+
+    EXPECT_EQ(fs::encodeName(stored("KivuPath")), fs::encodeName(folder));
+    EXPECT_EQ(about->Text5()->text(), joinPath(folder, "KIVU.EXE"));
+    EXPECT_EQ(about->Text6()->text(), "7");
+    EXPECT_NE(about->Text7()->text(), "Date and Time");
 }
 
 TEST_F(SetupPanelTest, AFolderWithoutTheProgramIsStillTakenButDescribesNothing)
@@ -373,6 +391,29 @@ TEST_F(SetupPanelTest, ScreenshotsPreviewOnClickAndOpenOnDoubleClick)
     EXPECT_EQ(fixture.messages.shown()[0].text,
               "No program is set to show pictures, so " + joinPath(emu.path(), "SHOT1.BMP") +
                   " could not be opened. Install xdg-utils and a picture viewer.");
+    fixture.window().hide();
+}
+
+// Screenshots named in Latin-1, or in a folder named so, preview as any other.
+TEST_F(SetupPanelTest, ScreenshotsWhoseNamesAreNotUtf8Preview)
+{
+    const QString folder = emu.mkdirRaw("caf\xe9");
+    test::writePicture(folder + "/SHOT1.BMP", Qt::blue, "BMP");
+    test::writePicture(folder + '/' + fs::decodeName("pok\xe9mon.bmp"), Qt::green, "BMP");
+    start();
+    ASSERT_TRUE(tab->File2()->setPath(folder));
+    fixture.window().SSTab1()->setCurrentWidget(tab);
+    fixture.window().resize(900, 700);
+    fixture.window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fixture.window()));
+
+    FileList* list = tab->File2();
+    auto pointOf = [list](const QString& name) { return test::pointOfName(*list, name); };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, pointOf("SHOT1.BMP"));
+    EXPECT_EQ(test::shownColour(tab->Image1()), QColor(Qt::blue));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, pointOf(fs::decodeName("pok\xe9mon.bmp")));
+    EXPECT_EQ(test::shownColour(tab->Image1()), QColor(Qt::green));
+    EXPECT_TRUE(fixture.messages.shown().isEmpty());
     fixture.window().hide();
 }
 

@@ -1,16 +1,39 @@
 #include "support/pictures.h"
 
+#include "platform/filenames.h"
 #include "widgets/controls.h"
 
+#include <QBuffer>
 #include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qel::test {
 
-QString writePicture(const QString& path, Qt::GlobalColor colour, const char* format)
+QByteArray pictureBytes(Qt::GlobalColor colour, const char* format)
 {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(colour);
-    image.save(path, format);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QString writePicture(const QString& path, Qt::GlobalColor colour, const char* format)
+{
+    // Written by the name's exact bytes: QImage::save would change a name that is not UTF-8.
+    const QByteArray bytes = pictureBytes(colour, format);
+    const int fd = ::open(fs::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        if (::write(fd, bytes.constData(), size_t(bytes.size())) != ssize_t(bytes.size()))
+            ADD_FAILURE() << "the picture " << qPrintable(path) << " could not be written whole";
+        ::close(fd);
+    }
     return path;
 }
 

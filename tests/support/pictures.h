@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 
@@ -9,7 +10,10 @@ class PictureView;
 
 namespace qel::test {
 
-// Writes an 8 x 8 picture of one colour in the given format ("JPG", "BMP", ...).
+// An 8 x 8 picture of one colour in the given format ("JPG", "BMP", ...).
+QByteArray pictureBytes(Qt::GlobalColor colour, const char* format = "JPG");
+
+// Writes that picture to `path` (a name that is not UTF-8 included); returns the path.
 QString writePicture(const QString& path, Qt::GlobalColor colour, const char* format = "JPG");
 
 // The colour in the middle of the picture a view shows, named roughly since

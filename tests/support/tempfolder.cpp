@@ -1,9 +1,10 @@
 #include "support/tempfolder.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "platform/filenames.h"
 
+#include <QFile>
+
+#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,29 +40,79 @@ QString TempFolder::filePath(const QString& relative) const
     return m_dir.path() + QLatin1Char('/') + relative;
 }
 
+namespace {
+
+// Makes the folder and the folders above it, by their exact bytes.
+void makeFolders(const QByteArray& path)
+{
+    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
+        ::mkdir(path.left(slash).constData(), 0777);
+    ::mkdir(path.constData(), 0777);
+}
+
+void writeFile(const QByteArray& path, const QByteArray& bytes)
+{
+    makeFolders(path.left(path.lastIndexOf('/')));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (wrote <= 0)
+            break;
+        done += wrote;
+    }
+    ::close(fd);
+}
+
+QByteArray readFile(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray();
+    QByteArray bytes;
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, qsizetype(got));
+    ::close(fd);
+    return bytes;
+}
+
+} // namespace
+
 QString TempFolder::write(const QString& relative, const QByteArray& bytes)
 {
-    const QString full = filePath(relative);
-    QDir().mkpath(QFileInfo(full).absolutePath());
-    QFile file(full);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
-    return full;
+    return writeRaw(fs::encodeName(relative), bytes);
 }
 
 QString TempFolder::mkdir(const QString& relative)
 {
-    const QString full = filePath(relative);
-    QDir().mkpath(full);
-    return full;
+    return mkdirRaw(fs::encodeName(relative));
 }
 
 QByteArray TempFolder::read(const QString& relative) const
 {
-    QFile file(filePath(relative));
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+    return readRaw(fs::encodeName(relative));
+}
+
+QString TempFolder::writeRaw(const QByteArray& relative, const QByteArray& bytes)
+{
+    const QByteArray full = fs::encodeName(m_dir.path()) + '/' + relative;
+    writeFile(full, bytes);
+    return fs::decodeName(full);
+}
+
+QString TempFolder::mkdirRaw(const QByteArray& relative)
+{
+    const QByteArray full = fs::encodeName(m_dir.path()) + '/' + relative;
+    makeFolders(full);
+    return fs::decodeName(full);
+}
+
+QByteArray TempFolder::readRaw(const QByteArray& relative) const
+{
+    return readFile(fs::encodeName(m_dir.path()) + '/' + relative);
 }
 
 } // namespace qel::test

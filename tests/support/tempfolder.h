@@ -6,7 +6,9 @@
 
 namespace qel::test {
 
-// A temporary folder that the test fills with real files.
+// A temporary folder that the test fills with real files. Names go to the system as the program
+// hands them (fs::encodeName), so a name made with fs::decodeName from bytes that are not UTF-8
+// ("pok\xe9mon.gb") makes and reads the file of exactly those bytes.
 class TempFolder {
 public:
     TempFolder();
@@ -18,6 +20,10 @@ public:
     QString write(const QString& relative, const QByteArray& bytes = QByteArray());
     QString mkdir(const QString& relative);
     QByteArray read(const QString& relative) const;
+    // The same with the name given as its bytes: `relative` need not be UTF-8.
+    QString writeRaw(const QByteArray& relative, const QByteArray& bytes = QByteArray());
+    QString mkdirRaw(const QByteArray& relative);
+    QByteArray readRaw(const QByteArray& relative) const;
 
 private:
     QTemporaryDir m_dir;

@@ -1,5 +1,9 @@
 #include "widgets/controls.h"
 
+#include "platform/filenames.h"
+#include "support/pictures.h"
+#include "support/tempfolder.h"
+
 #include <QAbstractItemView>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -161,4 +165,23 @@ TEST(PictureViewControl, UnreadablePictureLeavesTheViewAsItWas)
     PictureView view;
     EXPECT_FALSE(view.loadPicture("/no/such/picture.jpg"));
     EXPECT_FALSE(view.hasPicture());
+}
+
+// A picture is read by its file's exact bytes, so a name that is not UTF-8 shows; what the bytes
+// hold decides the format, whatever the name says.
+TEST(PictureViewControl, ShowsPicturesWhoseNamesAreNotUtf8)
+{
+    test::TempFolder folder;
+    folder.mkdirRaw("caf\xe9");
+    const QString red = test::writePicture(folder.path() + '/' + fs::decodeName("caf\xe9.jpg"), Qt::red);
+    const QString blue =
+        test::writePicture(folder.path() + '/' + fs::decodeName("caf\xe9/named.jpg"), Qt::blue, "BMP");
+    folder.writeRaw("caf\xef\xbf\xbd.jpg", "Qt's spelling of the first name: no picture");
+    PictureView view;
+    ASSERT_TRUE(view.loadPicture(red));
+    EXPECT_EQ(test::shownColour(&view), QColor(Qt::red));
+    ASSERT_TRUE(view.loadPicture(blue));
+    EXPECT_EQ(test::shownColour(&view), QColor(Qt::blue));
+    EXPECT_FALSE(view.loadPicture(folder.path() + '/' + fs::decodeName("caf\xef\xbf\xbd.jpg")));
+    EXPECT_EQ(test::shownColour(&view), QColor(Qt::blue));
 }

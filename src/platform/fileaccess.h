@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// File operations on a path as the program holds it: each one hands the system the name's exact
+// bytes (fs::encodeName). QFile, QFileInfo and QDir hand it QFile::encodeName of the text, which
+// turns a byte that is not UTF-8 into U+FFFD, the bytes of another name, so none of them is used
+// on a path that came from the user's folders.
+namespace qel::fs {
+
+struct FileStatus {
+    bool exists = false;
+    bool isFile = false; // an ordinary file
+    bool isFolder = false;
+    qint64 size = 0;
+    QDateTime modified; // in local time
+};
+
+// What the entry at `path` is, links followed; `exists` is false when there is none.
+FileStatus status(const QString& path);
+
+bool isFolder(const QString& path);
+// True when the entry at `path` is itself a symbolic link, whatever it names.
+bool isSymLink(const QString& path);
+
+// The whole file, or none with the system's reason in `error` (when given).
+std::optional<QByteArray> readFile(const QString& path, QString* error = nullptr);
+
+// Writes all of `bytes` to the open file `fd`; false with errno set when a write fails (ENOSPC
+// when the system takes nothing more).
+bool writeAll(int fd, QByteArrayView bytes);
+
+// Makes the folder and each missing folder above it (0777 less the umask). True when the
+// folder exists at the end.
+bool makeFolders(const QString& path);
+
+bool removeFile(const QString& path);
+
+// A new file at `target` (none may be there) with the bytes and permissions of `source`; no
+// file at `target` when the copy failed.
+bool copyFile(const QString& source, const QString& target);
+
+// The current folder, its bytes kept as they are (QDir::currentPath() changes a name that is not
+// UTF-8).
+QString currentFolder();
+
+// The path with every link and "." or ".." resolved, or an empty text when it names nothing.
+QString canonicalPath(const QString& path);
+
+// A path named by the environment variable, its bytes kept as they are; empty when unset.
+QString pathVariable(const char* name);
+
+// The folder part of a path and its last name, as the program joins them: "/a/b" gives "/a" and
+// "b", "/b" gives "/" and "b", a bare "b" gives "." and "b".
+QString folderOf(const QString& path);
+QString nameOf(const QString& path);
+
+} // namespace qel::fs
