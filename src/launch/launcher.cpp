@@ -47,7 +47,7 @@ void Launcher::runGame(QString gamePath, const LaunchOptions& options)
 {
     // Read afresh: the set-up panel may have chosen another folder since the last launch.
     // The emulator expects to start in its own folder, which it inherits from ours.
-    const QString kivuPath = m_settings.read(QStringLiteral("Options"), QStringLiteral("KivuPath"));
+    const QString kivuPath = m_settings.read(schema::Options, schema::KivuPath);
     const QString folder = schema::emulatorFolder(m_settings, m_applicationFolder);
     if (!kivuPath.isEmpty() && fs::exists(joinPath(kivuPath, QStringLiteral("KIVU.EXE"))))
         enterFolder(fs::resolve(kivuPath));
