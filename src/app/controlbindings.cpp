@@ -161,14 +161,14 @@ std::vector<ControlBinding> windowBindings(MainWindow& window)
 
 ControlBindings::ControlBindings(MainWindow& window) : ControlBindings(windowBindings(window)) {}
 
-ControlBindings::ControlBindings(std::vector<ControlBinding> bindings)
+ControlBindings::ControlBindings(const std::vector<ControlBinding>& bindings)
 {
     QHash<QString, ControlBinding> byKey;
     QStringList twice;
-    for (ControlBinding& binding : bindings) {
+    for (const ControlBinding& binding : bindings) {
         if (byKey.contains(binding.key))
             twice << binding.key;
-        byKey.insert(binding.key, std::move(binding));
+        byKey.insert(binding.key, binding);
     }
     if (!twice.isEmpty())
         disagree(QStringLiteral("bound twice"), twice);

@@ -44,7 +44,7 @@ public:
     // binding, a key the schema does not have, a key bound twice or a control
     // of another kind than the schema's throws std::logic_error naming them:
     // the table and the schema must agree before anything is read or saved.
-    explicit ControlBindings(std::vector<ControlBinding> bindings);
+    explicit ControlBindings(const std::vector<ControlBinding>& bindings);
 
     // Every binding, in the order the settings save writes them.
     const std::vector<ControlBinding>& all() const { return m_bindings; }
