@@ -84,7 +84,9 @@ protected:
 
 TEST_F(ProgramTest, TheSplashComesFirstThenTheMainWindowLoads)
 {
-    ScopedEnv visible("QEL_SPLASH_MS", "100");
+    // Long enough that a loaded machine (a sanitizer build beside other work) cannot let the
+    // splash run out while it is being shown.
+    ScopedEnv visible("QEL_SPLASH_MS", "1000");
     fixture.settings.write("Options", "InTray", "0");
     Program program(fixture.services(), {"/roms/none.zip"});
     QSignalSpy created(&program, &Program::frontendCreated);
