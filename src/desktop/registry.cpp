@@ -1,6 +1,7 @@
 #include "desktop/registry.h"
 
 #include "platform/appfolder.h"
+#include "platform/fileaccess.h"
 #include "platform/filenames.h"
 #include "platform/replacementfile.h"
 
@@ -86,20 +87,6 @@ int makeFolders(const QString& folder)
     if (::stat(path.constData(), &st) != 0)
         return errno;
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-}
-
-QStringList entryNames(const QString& folder)
-{
-    QStringList names;
-    DIR* dir = ::opendir(fs::encodeName(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names << fs::decodeName(entry->d_name, qsizetype(std::strlen(entry->d_name)));
-    }
-    ::closedir(dir);
-    return names;
 }
 
 // "The entry that starts QEL with the desktop could not be written in <folder>: <reason>."
@@ -296,7 +283,7 @@ QString Registry::DeleteRegistryKey(quint32 root, const QString& keyPath) const
     struct stat st {};
     if (::lstat(fs::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return QString();
-    const QStringList names = entryNames(folder);
+    const QStringList names = fs::namesIn(folder);
     for (const QString& name : names) {
         struct stat inner {};
         if (::lstat(fs::encodeName(joinPath(folder, name)).constData(), &inner) == 0 &&

@@ -115,21 +115,6 @@ bool makeLink(const QString& target, const QString& link)
     return ::symlink(fs::encodeName(target).constData(), fs::encodeName(link).constData()) == 0;
 }
 
-// The names in `folder`, as the file system holds them.
-QStringList namesIn(const QString& folder)
-{
-    QStringList names;
-    DIR* dir = ::opendir(fs::encodeName(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names << fs::decodeName(entry->d_name, qsizetype(std::strlen(entry->d_name)));
-    }
-    ::closedir(dir);
-    return names;
-}
-
 void removeEntry(const QString& path)
 {
     const QByteArray name = fs::encodeName(path);
@@ -239,7 +224,7 @@ Drives::~Drives()
     if (isLink(driveD())) {
         removeEntry(driveD());
     } else {
-        for (const QString& name : namesIn(driveD()))
+        for (const QString& name : fs::namesIn(driveD()))
             removeEntry(driveD() + QLatin1Char('/') + name);
         removeEntry(driveD());
     }
@@ -268,7 +253,7 @@ QString Drives::addGame(const QString& gamePath)
     if (fs::entryExists(game) && makeLink(game, joinPath(driveD(), name)))
         m_links << name;
     // The game's own files (save states, backups) go along under the same short stem.
-    for (const QString& other : namesIn(m_gameFolder)) {
+    for (const QString& other : fs::namesIn(m_gameFolder)) {
         const NameParts parts = partsOf(other);
         if (other == gameName || !parts.hasExtension || parts.extension.size() > 3 ||
             !fs::sameName(parts.stem, m_gameStem) || !allNameCharacters(parts.extension))
@@ -296,7 +281,7 @@ QStringList Drives::bringBack()
     QStringList failures;
     if (m_gameFolder.isEmpty() || m_root.isEmpty())
         return failures;
-    for (const QString& name : namesIn(driveD())) {
+    for (const QString& name : fs::namesIn(driveD())) {
         const QString made = joinPath(driveD(), name);
         // A link still in place was written through; anything else the program made itself.
         if (!isRegularFile(made))

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,6 +168,20 @@ bool copyFile(const QString& source, const QString& target)
             ::unlink(to.constData());
     }
     return copied;
+}
+
+QStringList namesIn(const QString& folder)
+{
+    QStringList names;
+    DIR* dir = ::opendir(encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names << decodeName(entry->d_name, qsizetype(std::strlen(entry->d_name)));
+    }
+    ::closedir(dir);
+    return names;
 }
 
 QString currentFolder()

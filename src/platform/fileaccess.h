@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -47,6 +48,9 @@ bool copyFile(const QString& source, const QString& target);
 
 // The current folder, its bytes kept as they are (QDir::currentPath() changes a name that is not
 // UTF-8).
+// The names in `folder` (not "." and ".."), as the file system holds them; none when it cannot be read.
+QStringList namesIn(const QString& folder);
+
 QString currentFolder();
 
 // The path with every link and "." or ".." resolved, or an empty text when it names nothing.
