@@ -549,6 +549,9 @@ TEST_F(ProgramOnDisplay, TheExitSaveIsOneSyncedWrite)
     env.insert("QEL_EXIT_WHEN_SHOWN", "0");
     // No session bus started on the side, which would outlive the program and keep strace waiting.
     env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // LeakSanitizer cannot look at a program that strace follows; a sanitized build then ends
+    // with an error of its own. Later options win.
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + QStringLiteral(":detect_leaks=0"));
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(strace, {"-f", "-qq", "-o", trace, "-e",

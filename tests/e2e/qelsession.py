@@ -278,7 +278,9 @@ class Session:
             time.sleep(0.05)
 
     def click(self, x, y, button=1, repeat=1):
-        self.xdotool("mousemove", "--sync", str(x), str(y))
+        # `mousemove --sync` to where the pointer already is waits for a move that never comes.
+        if self.xdotool("getmouselocation").split()[:2] != ["x:%d" % x, "y:%d" % y]:
+            self.xdotool("mousemove", "--sync", str(x), str(y))
         self.xdotool("click", "--repeat", str(repeat), "--delay", "60", str(button))
 
     def screenshot(self, window, path):

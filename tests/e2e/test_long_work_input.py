@@ -19,13 +19,46 @@ def big_games_list(session, lines):
             f.write(block)
 
 
-def holds_open(pid, path):
-    real = os.path.realpath(path)
+def bytes_read(pid):
+    with open("/proc/%d/io" % pid) as io:
+        return next(int(line.split()[1]) for line in io if line.startswith("rchar:"))
+
+
+def cpu_ticks(pid):
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime and stime
+
+
+def wait_until_idle(pid, timeout=120):
+    """Waits until the program has used no more than a tick of processor time for a second."""
+    end = time.monotonic() + timeout
+    last = cpu_ticks(pid)
+    while time.monotonic() < end:
+        time.sleep(1)
+        now = cpu_ticks(pid)
+        if now - last <= 1:
+            return True
+        last = now
+    return False
+
+
+def frozen_during_load(session, load, games_list, action):
+    """Presses Load, waits until the list has been read (its sorting, in the background, comes
+    next), and does `action` with the program stopped: what it does then reaches the program
+    while the sorting runs, however fast this machine sorts."""
+    pid = session.process.pid
+    before = bytes_read(pid)
+    size = os.path.getsize(games_list)
+    session.click(*a11y.centre(load))
+    assert wait_for(lambda: bytes_read(pid) >= before + size, 30, 0.002), "the list was never read"
+    os.kill(pid, signal.SIGSTOP)
     try:
-        fds = os.listdir("/proc/%d/fd" % pid)
-        return any(os.path.realpath("/proc/%d/fd/%s" % (pid, fd)) == real for fd in fds)
-    except OSError:
-        return False
+        action()
+        # Time for the X server to hand the input to the stopped program's connection.
+        time.sleep(0.5)
+    finally:
+        os.kill(pid, signal.SIGCONT)
 
 
 def main():
@@ -35,26 +68,21 @@ def main():
         session.lay_out()
         session.start()
         app = a11y.application()
-        big_games_list(session, 1500000)
+        big_games_list(session, 500000)
         games_list = os.path.join(session.home, "GAMES.LST")
 
         # Alt+O (the Close button) pressed while the Games tab loads its list: dropped.
         session.click(*a11y.centre(a11y.find(app, "page tab", "Games")))
         load = a11y.find(app, "push button", "Load")
-        session.click(*a11y.centre(load))
-        assert wait_for(lambda: holds_open(session.process.pid, games_list), 10), "the list was never read"
-        session.xdotool("key", "--clearmodifiers", "alt+o")
-        wait_for(lambda: not holds_open(session.process.pid, games_list), 30)
-        time.sleep(2)
+        frozen_during_load(session, load, games_list,
+                           lambda: session.xdotool("key", "--clearmodifiers", "alt+o"))
+        assert wait_until_idle(session.process.pid), "the load never ended"
         assert session.process.poll() is None, "a key pressed during the load closed the program"
 
         # A request to end during the next load is kept and carried out once the list is in.
-        session.click(*a11y.centre(load))
-        assert wait_for(lambda: holds_open(session.process.pid, games_list), 10), "the list was never read"
-        session.process.send_signal(signal.SIGTERM)
+        frozen_during_load(session, load, games_list, lambda: session.process.send_signal(signal.SIGTERM))
         assert session.wait_exit(60) == 0
         assert read_ini(session.ini).get("Options", {}).get("UseKivu") == "KIVU.EXE"
-
 
 if __name__ == "__main__":
     run_test(main)
