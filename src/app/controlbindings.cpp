@@ -124,7 +124,7 @@ std::vector<ControlBinding> windowBindings(MainWindow& window)
     add(text(QStringLiteral("LastGame"), window.LastGame()));
     add(text(QStringLiteral("GBFormat"), rom.GBFormat()));
     add(drive(QStringLiteral("LastDrive"), rom.Drive1()));
-    add(folder(QStringLiteral("LastPath"), rom.Dir1()));
+    add(folder(QLatin1String(schema::LastFolderKey), rom.Dir1()));
     add(checkBox(QStringLiteral("CRC"), kivu.CRC()));
     add(checkBox(QStringLiteral("Delay"), kivu.Delay()));
     add(checkBox(QStringLiteral("NoJoy"), kivu.NoJoy()));

@@ -1,9 +1,13 @@
 #include "app/program.h"
 
 #include "app/frontend.h"
+#include "app/mainwindow.h"
 #include "app/splash.h"
 #include "app/startupcontroller.h"
-#include "platform/folderscan.h"
+#include "browser/folderlist.h"
+#include "browser/romoptionstab.h"
+#include "platform/readahead.h"
+#include "settings/settingschema.h"
 #include "settings/settingsstore.h"
 
 namespace qel {
@@ -17,10 +21,9 @@ Program::~Program() = default;
 
 void Program::start()
 {
-    // The folder shown last is read while the splash shows and the window is built.
     if (m_services.settings)
-        folderscan::readahead::start(
-            m_services.settings->read(QStringLiteral("Options"), QStringLiteral("LastPath")));
+        m_readAhead = std::make_unique<folderscan::ReadAhead>(
+            m_services.settings->read(schema::Options, QLatin1String(schema::LastFolderKey)));
     m_splash = std::make_unique<Splash>();
     connect(m_splash.get(), &Splash::finished, this, &Program::loadMainWindow);
     m_splash->show();
@@ -37,9 +40,12 @@ void Program::loadMainWindow()
         m_ended = true;
         emit ended();
     });
+    FolderList& folders = *m_frontend->window().romOptions()->Dir1();
+    folders.setReadAhead(std::move(m_readAhead));
     emit frontendCreated(m_frontend.get());
     m_frontend->startup().load(m_arguments);
-    folderscan::readahead::drop();
+    // Not asked during the load: the folder shown is another one.
+    folders.setReadAhead(nullptr);
 }
 
 void Program::requestEnd()

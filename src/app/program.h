@@ -9,6 +9,9 @@
 
 namespace qel {
 
+namespace folderscan {
+class ReadAhead;
+}
 class Frontend;
 class Splash;
 
@@ -43,6 +46,8 @@ private:
 
     Services m_services;
     QStringList m_arguments;
+    // The folder shown last, read while the splash shows and the window is built.
+    std::unique_ptr<folderscan::ReadAhead> m_readAhead;
     std::unique_ptr<Splash> m_splash;
     std::unique_ptr<Frontend> m_frontend;
     bool m_ended = false;

@@ -68,6 +68,11 @@ std::shared_ptr<const folderscan::NameTable> FolderList::takeFiles()
     return std::move(m_files);
 }
 
+void FolderList::setReadAhead(std::unique_ptr<folderscan::ReadAhead> ahead)
+{
+    m_readAhead = std::move(ahead);
+}
+
 void FolderList::showEvent(QShowEvent* event)
 {
     if (!m_listed)
@@ -81,8 +86,9 @@ void FolderList::rebuild()
     // list while a big folder is read. One read gives the files as well, for the file list.
     m_listed = true;
     const QString folder = m_path;
-    std::optional<folderscan::FolderListing> listing = LongWork::result([&folder] {
-        std::optional<folderscan::FolderListing> ahead = folderscan::readahead::take(folder);
+    const std::unique_ptr<folderscan::ReadAhead> readAhead = std::move(m_readAhead);
+    std::optional<folderscan::FolderListing> listing = LongWork::result([&folder, &readAhead] {
+        std::optional<folderscan::FolderListing> ahead = readAhead ? readAhead->take(folder) : std::nullopt;
         return ahead ? std::move(ahead) : folderscan::readFolder(folder);
     });
     // A folder that cannot be read (gone, or its rights taken since) lists no subfolders and

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/folderscan.h"
+#include "platform/readahead.h"
 
 #include <QListWidget>
 
@@ -27,6 +28,9 @@ public:
     // the file list to show without reading the folder again; given once, then none until the
     // folder is read again.
     std::shared_ptr<const folderscan::NameTable> takeFiles();
+    // A read started early of the folder the list will likely show first: the next read of the
+    // list asks it first, then lets it go. None lets a read not yet asked go.
+    void setReadAhead(std::unique_ptr<folderscan::ReadAhead> ahead);
 
 signals:
     void pathChanged(const QString& path);
@@ -41,6 +45,7 @@ private:
 
     QString m_path;
     std::shared_ptr<const folderscan::NameTable> m_files;
+    std::unique_ptr<folderscan::ReadAhead> m_readAhead;
     // Made and not yet shown or moved: the folder has not been read yet.
     bool m_listed = false;
 };

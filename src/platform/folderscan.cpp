@@ -4,22 +4,12 @@
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
 
-#include <QDir>
-#include <QFile>
-
-#include <future>
-#include <mutex>
-
 #include <algorithm>
 #include <cstring>
-#include <numeric>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <time.h>
 
 namespace qel::folderscan {
 
@@ -129,97 +119,6 @@ void appendEntry(NameTable& table, const dirent* entry)
 }
 
 } // namespace
-
-QString NameTable::at(qsizetype index) const
-{
-    const QByteArrayView name = bytes(index);
-    return fs::decodeName(name.data(), name.size());
-}
-
-QStringList NameTable::toList() const
-{
-    QStringList names;
-    names.reserve(size());
-    for (qsizetype i = 0; i < size(); ++i)
-        names.append(at(i));
-    return names;
-}
-
-void NameTable::reserve(qsizetype nameBytes)
-{
-    // A name and its record in a folder take sixteen bytes at least.
-    m_bytes.reserve(nameBytes);
-    m_spans.reserve(nameBytes / 16);
-}
-
-void NameTable::append(const char* bytes, qsizetype length)
-{
-    m_spans.append(Span{quint32(m_bytes.size()), quint32(length)});
-    m_bytes.append(bytes, length);
-    if (m_ascii && !ascii::isAscii(QByteArrayView(bytes, length)))
-        m_ascii = false;
-}
-
-void NameTable::removeLast()
-{
-    m_bytes.truncate(m_spans.last().start);
-    m_spans.removeLast();
-}
-
-void NameTable::sortCaseBlind()
-{
-    std::vector<quint32> order(static_cast<std::size_t>(size()));
-    if (m_ascii) {
-        // Plain ASCII names, by far the usual case: each name's first sixteen letters in lower
-        // case, packed into two numbers, decide nearly every comparison; names alike that far
-        // are compared whole. A name holds no zero byte, so a shorter one packs to less.
-        struct Keyed {
-            quint64 high;
-            quint64 low;
-            quint32 index;
-        };
-        std::vector<Keyed> keyed(order.size());
-        for (qsizetype i = 0; i < size(); ++i) {
-            const QByteArrayView name = bytes(i);
-            quint64 part[2] = {0, 0};
-            for (qsizetype k = 0; k < 16 && k < name.size(); ++k)
-                part[k / 8] |= quint64(static_cast<unsigned char>(ascii::lower(name[k])))
-                               << (8 * (7 - k % 8));
-            keyed[std::size_t(i)] = Keyed{part[0], part[1], quint32(i)};
-        }
-        std::sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
-            if (a.high != b.high)
-                return a.high < b.high;
-            if (a.low != b.low)
-                return a.low < b.low;
-            return ascii::caseBlindLess(bytes(a.index), bytes(b.index));
-        });
-        std::transform(keyed.begin(), keyed.end(), order.begin(), [](const Keyed& k) { return k.index; });
-    } else {
-        // Other names fold once each rather than once per comparison.
-        std::iota(order.begin(), order.end(), quint32(0));
-        std::vector<QString> names;
-        std::vector<QString> folded;
-        names.reserve(order.size());
-        folded.reserve(order.size());
-        for (qsizetype i = 0; i < size(); ++i) {
-            names.push_back(at(i));
-            folded.push_back(names.back().toCaseFolded());
-        }
-        std::sort(order.begin(), order.end(), [&names, &folded](quint32 a, quint32 b) {
-            if (const int c = folded[a].compare(folded[b]); c != 0)
-                return c < 0;
-            return names[a] < names[b];
-        });
-    }
-    QList<Span> sorted;
-    sorted.reserve(size());
-    for (const quint32 i : order)
-        sorted.append(m_spans.at(i));
-    m_spans = std::move(sorted);
-    // Room made for the folder and not filled goes back.
-    m_bytes.squeeze();
-}
 
 std::optional<FolderListing> readFolder(const QString& folder)
 {
@@ -361,97 +260,5 @@ QString FolderNames::pathForWrite(const QString& name) const
     const auto found = m_folded.constFind(key(name));
     return m_prefix + (found == m_folded.cend() ? name : *found);
 }
-
-namespace readahead {
-
-namespace {
-
-struct FolderState {
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec modified{};
-    timespec changed{};
-};
-
-std::optional<FolderState> stateOf(const QString& folder)
-{
-    struct stat st {};
-    if (::stat(fs::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return std::nullopt;
-    return FolderState{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
-}
-
-bool same(const timespec& a, const timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-struct Result {
-    QString folder; // the real path, as the folder list names it
-    std::optional<FolderState> before;
-    timespec readAt{};
-    std::optional<FolderListing> listing;
-};
-
-std::mutex g_mutex;
-std::future<Result> g_pending;
-std::optional<Result> g_done;
-
-Result readAhead(const QString& path)
-{
-    Result result;
-    const QString real = fs::resolve(QDir::cleanPath(path));
-    if (real.isEmpty())
-        return result;
-    result.folder = QDir::cleanPath(real);
-    result.before = stateOf(result.folder);
-    clock_gettime(CLOCK_REALTIME, &result.readAt);
-    if (result.before)
-        result.listing = readFolder(result.folder);
-    return result;
-}
-
-} // namespace
-
-void start(const QString& folder)
-{
-    if (folder.isEmpty() || !folder.startsWith(QLatin1Char('/')))
-        return;
-    const std::lock_guard lock(g_mutex);
-    g_done.reset();
-    g_pending = std::async(std::launch::async, readAhead, folder);
-}
-
-std::optional<FolderListing> take(const QString& folder)
-{
-    const std::lock_guard lock(g_mutex);
-    if (g_pending.valid())
-        g_done = g_pending.get();
-    if (!g_done || g_done->folder != folder)
-        return std::nullopt;
-    Result result = std::move(*g_done);
-    g_done.reset();
-    if (!result.listing || !result.before)
-        return std::nullopt;
-    const std::optional<FolderState> now = stateOf(folder);
-    const FolderState& then = *result.before;
-    // A change in the same step of the file system's clock as the read leaves the time as it was.
-    const bool settled = then.modified.tv_sec + 1 < result.readAt.tv_sec;
-    if (!now || !settled || now->device != then.device || now->inode != then.inode ||
-        !same(now->modified, then.modified) || !same(now->changed, then.changed))
-        return std::nullopt;
-    return std::move(result.listing);
-}
-
-void drop()
-{
-    const std::lock_guard lock(g_mutex);
-    if (g_pending.valid())
-        g_pending.wait();
-    g_pending = {};
-    g_done.reset();
-}
-
-} // namespace readahead
 
 } // namespace qel::folderscan

@@ -30,7 +30,7 @@ constexpr Setting Rows[] = {
     {"GBFormat",     Text,     initial::GameFormat,      12,   6,   6,   6},
     // The drive before the folder: changing the drive moves the folder list.
     {"LastDrive",    Drive,    initial::Machine,         13,  No,  No,  No},
-    {"LastPath",     Folder,   initial::Machine,         14,  No,  No,  No},
+    {LastFolderKey,  Folder,   initial::Machine,         14,  No,  No,  No},
     {"CRC",          CheckBox, initial::Unticked,        15,   7,   7,   7},
     {"Delay",        CheckBox, initial::Unticked,        16,   8,   8,   8},
     // A tray launch leaves the joystick switch and the two-player mode alone.

@@ -90,6 +90,10 @@ inline const QString KivuPath = QStringLiteral("KivuPath"); // the emulator's fo
 inline const QString RTSPath = QStringLiteral("RTSPath");   // where RTS files go
 inline const QString SAVPath = QStringLiteral("SAVPath");   // where SAV files go
 
+// The key of the folder the file list showed last, which the program reads ahead of
+// the window to list that folder while the window is built.
+inline constexpr char LastFolderKey[] = "LastPath";
+
 // Ext1..Ext7: the first seven file-type buttons keep their state.
 inline constexpr int StoredFileTypes = 7;
 

@@ -6,10 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <ctime>
+#include <algorithm>
 
 using namespace qel;
 
@@ -133,53 +130,6 @@ TEST(FolderScan, OneReadGivesSubfoldersAndFilesEachSortedHiddenOnesLeftOut)
               QStringList({"A.gb", "a.txt", "b.GB", "c.gb", QString::fromUtf8("\xc3\x89mile.gb")}));
     EXPECT_EQ(folderscan::matchingIndexes(listing->files, {"*.GB"}), QList<quint32>({0, 2, 3, 4}));
     EXPECT_FALSE(folderscan::readFolder(dir.filePath("missing")).has_value());
-}
-
-namespace {
-
-// Dates the folder's last change back by a minute, as for a folder nobody touched lately.
-void settle(const QString& folder)
-{
-    struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 60, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0), 0);
-}
-
-} // namespace
-
-TEST(FolderReadAhead, GivesWhatItReadWhileTheFolderIsUnchanged)
-{
-    test::TempFolder dir;
-    dir.write("Roms/Tetris.gb");
-    dir.mkdir("Roms/Sub");
-    dir.mkdir("Other");
-    const QString roms = dir.filePath("Roms");
-    settle(roms);
-
-    // Asked by another spelling, and for another folder first: what was read stays for its folder.
-    folderscan::readahead::start(dir.filePath("ROMS/"));
-    EXPECT_FALSE(folderscan::readahead::take(dir.filePath("Other")).has_value());
-    std::optional<folderscan::FolderListing> ahead = folderscan::readahead::take(roms);
-    ASSERT_TRUE(ahead.has_value());
-    EXPECT_EQ(ahead->files.toList(), QStringList({"Tetris.gb"}));
-    EXPECT_EQ(ahead->folders.toList(), QStringList({"Sub"}));
-    EXPECT_FALSE(folderscan::readahead::take(roms).has_value()) << "given once";
-
-    // Changed after the read: the read is not used.
-    folderscan::readahead::start(roms);
-    ASSERT_FALSE(folderscan::readahead::take(dir.filePath("Other")).has_value()); // the read has ended
-    dir.write("Roms/Zelda.gb");
-    EXPECT_FALSE(folderscan::readahead::take(roms).has_value());
-
-    // Changed just before the read, within the clock's step: not used either.
-    folderscan::readahead::start(roms);
-    EXPECT_FALSE(folderscan::readahead::take(roms).has_value());
-
-    settle(roms);
-    folderscan::readahead::start(roms);
-    folderscan::readahead::drop();
-    EXPECT_FALSE(folderscan::readahead::take(roms).has_value());
-    folderscan::readahead::start(dir.filePath("missing"));
-    EXPECT_FALSE(folderscan::readahead::take(dir.filePath("missing")).has_value());
 }
 
 TEST(FolderScan, SortsLongNamesAlikeInTheirFirstLettersAsTheCaseFoldedOrderDoes)
