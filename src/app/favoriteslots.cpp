@@ -7,7 +7,6 @@
 #include "browser/romoptionstab.h"
 #include "favorites/favoritestab.h"
 #include "favorites/slotsection.h"
-#include "platform/appfolder.h"
 #include "platform/messagebox.h"
 #include "settings/settingsstore.h"
 
@@ -89,7 +88,7 @@ void FavoriteSlots::addToSlot(int slot)
     if (!confirm(QStringLiteral("Add %1 to Favorite Slot %2 ?").arg(name, QString::number(slot)),
                  MessageStyle::QuestionYesNoCancelSecondDefault))
         return;
-    m_window.favorites()->Fav(slot)->setText(joinPath(rom.Dir1()->path(), name));
+    m_window.favorites()->Fav(slot)->setText(rom.selectionPath());
     storeSlot(slot);
 }
 

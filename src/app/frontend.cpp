@@ -20,6 +20,7 @@
 #include "reference/manualstab.h"
 #include "reference/referencecontroller.h"
 #include "settings/kivuoptionstab.h"
+#include "settings/settingschema.h"
 #include "settings/setuppanel.h"
 
 #include <QSlider>
@@ -65,7 +66,7 @@ Frontend::~Frontend() = default;
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
 void Frontend::runGameOfArgument(QString gamePath)
 {
-    if (m_window->kivuOptions()->UseKivu()->text() != QLatin1String("Select EXE to use")) {
+    if (m_window->kivuOptions()->UseKivu()->text() != QLatin1String(schema::initial::EmulatorProgram)) {
         runGame(std::move(gamePath));
         return;
     }

@@ -1,18 +1,17 @@
 #include "app/playactions.h"
 
 #include "app/mainwindow.h"
-#include "browser/browserrules.h"
 #include "browser/filelist.h"
-#include "browser/folderlist.h"
 #include "browser/romoptionstab.h"
 #include "favorites/favoritestab.h"
 #include "platform/messagebox.h"
+#include "settings/settingschema.h"
 
 namespace qel {
 
 namespace {
 
-const QString NoLastGame = QStringLiteral("Last Game Run");
+const QString NoLastGame = QLatin1String(schema::initial::LastGame);
 
 } // namespace
 
@@ -28,12 +27,6 @@ PlayActions::PlayActions(MainWindow& window, MessageBox& messages, RunGame runGa
     connect(window.romOptions()->File1(), &FileList::fileDoubleClicked, this, &PlayActions::playSelected);
     connect(window.mnuRCPlay(), &QAction::triggered, this, &PlayActions::playFromMenu);
     connect(window.ClearGame(), &QPushButton::clicked, this, &PlayActions::clearGame);
-}
-
-QString PlayActions::selectionPath() const
-{
-    const RomOptionsTab& tab = *m_window.romOptions();
-    return joinedPath(tab.Dir1()->path(), tab.File1()->fileName());
 }
 
 void PlayActions::playGame()
@@ -63,7 +56,7 @@ void PlayActions::playSelected()
 {
     if (!startsOnDoubleClick(m_window.romOptions()->File1()->fileName()))
         return;
-    const QString game = selectionPath();
+    const QString game = m_window.romOptions()->selectionPath();
     m_window.LastGame()->setText(game);
     m_runGame(game);
 }
@@ -75,7 +68,7 @@ void PlayActions::playFromMenu()
         m_messages.show(QStringLiteral("Run selected file: ") + name + QStringLiteral(" ?"),
                         MessageStyle::QuestionYesNoCancelSecondDefault, QStringLiteral("QEL (Play)"));
     if (answer == AnswerYes)
-        m_runGame(selectionPath());
+        m_runGame(m_window.romOptions()->selectionPath());
 }
 
 void PlayActions::clearGame()

@@ -32,9 +32,6 @@ public:
     // Clear Last Game: LastGame shows its placeholder again.
     void clearGame();
 
-    // Dir1's folder, a separator and File1's selected name, joined as they are.
-    QString selectionPath() const;
-
 private:
     MainWindow& m_window;
     MessageBox& m_messages;

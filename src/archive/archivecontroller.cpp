@@ -6,7 +6,6 @@
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
 #include "browser/romoptionstab.h"
-#include "platform/appfolder.h"
 #include "platform/filesystem.h"
 #include "platform/longwork.h"
 #include "platform/messagebox.h"
@@ -37,7 +36,7 @@ void ArchiveController::toZip()
 void ArchiveController::fromZip()
 {
     const QString folder = m_tab.Dir1()->path();
-    const QString archive = joinPath(folder, m_tab.File1()->fileName());
+    const QString archive = m_tab.selectionPath();
     // The overwrite questions and the result are shown on the main thread, in order.
     MainThreadMessageBox messages(*m_services.messages);
     LongWork::run([&archive, &folder, &messages] { unpackArchive(archive, folder, messages); });

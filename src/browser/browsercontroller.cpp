@@ -5,6 +5,7 @@
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
 #include "browser/romoptionstab.h"
+#include "platform/appfolder.h"
 #include "platform/fileaccess.h"
 #include "platform/filesystem.h"
 #include "platform/folderscan.h"
@@ -31,11 +32,6 @@ BrowserController::BrowserController(RomOptionsTab& tab, QMenu& fileMenu, QObjec
 void BrowserController::setMenuPopup(MenuPopup popup)
 {
     m_popup = std::move(popup);
-}
-
-QString BrowserController::selectedFilePath() const
-{
-    return joinedPath(m_tab.File1()->path(), m_tab.File1()->fileName());
 }
 
 void BrowserController::driveChanged(const QString& root)
@@ -78,14 +74,14 @@ void BrowserController::fileClicked()
     }
     const QString folder = m_tab.File1()->path();
     const QString name = m_tab.File1()->fileName();
-    showDetails(joinedPath(folder, name));
+    showDetails(joinPath(folder, name));
 
     // The picture and the five save states, looked up in one read of the folder.
     const QString picture = previewsItself(name) ? name : previewName(name);
     const std::array<QString, 5> states = saveStateNames(name);
     const QStringList found = folderscan::findFiles(
         fs::resolve(folder), {picture, states[0], states[1], states[2], states[3], states[4]});
-    showPreview(found[0].isEmpty() ? QString() : joinedPath(folder, found[0]));
+    showPreview(found[0].isEmpty() ? QString() : joinPath(folder, found[0]));
     lightSaveStates({!found[1].isEmpty(), !found[2].isEmpty(), !found[3].isEmpty(), !found[4].isEmpty(),
                      !found[5].isEmpty()});
 }

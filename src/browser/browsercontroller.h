@@ -28,9 +28,6 @@ public:
     // Replaces how mnuRC is opened (tests record the request instead).
     void setMenuPopup(MenuPopup popup);
 
-    // File1's folder, a separator and its selected name, joined as they are.
-    QString selectedFilePath() const;
-
     // CheckExt: applies the row of the selected file-type option, if any.
     void checkExt();
 

@@ -40,11 +40,6 @@ std::optional<FileTypeRow> selectedFileType(const std::array<bool, FileTypeCount
     return std::nullopt;
 }
 
-QString joinedPath(const QString& folder, const QString& name)
-{
-    return folder + QLatin1Char('/') + name;
-}
-
 QString nameWithoutExtension(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));

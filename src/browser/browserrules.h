@@ -31,10 +31,6 @@ const FileTypeRow& fileTypeRow(int index);
 // option is selected. `selected[i]` is the state of Ext(i + 1).
 std::optional<FileTypeRow> selectedFileType(const std::array<bool, FileTypeCount>& selected);
 
-// A folder and an entry joined by plain concatenation: at the root ("/") the
-// result holds two separators in a row, which the system reads as one.
-QString joinedPath(const QString& folder, const QString& name);
-
 // The entry's name without its last extension ("GAME.GB" -> "GAME"); a name
 // without a dot, or whose only dot leads it, is kept whole.
 QString nameWithoutExtension(const QString& name);

@@ -4,6 +4,8 @@
 #include "browser/drivelist.h"
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
+#include "platform/appfolder.h"
+#include "settings/settingschema.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,8 +19,8 @@ RomOptionsTab::RomOptionsTab(QWidget* parent) : QWidget(parent)
     m_frame4 = named(new Frame(tr("Files")), "Frame4");
     m_drive1 = named(new DriveList, "Drive1", "Drive");
     m_dir1 = named(new FolderList, "Dir1", "Folder");
-    m_gbFormat = named(new ComboBox("Game Format", {"Gameboy", "Super Gameboy", "Color Gameboy", "Compressed",
-                                                    "Screenshots"}),
+    m_gbFormat = named(new ComboBox(schema::initial::GameFormat, {"Gameboy", "Super Gameboy", "Color Gameboy",
+                                                                  "Compressed", "Screenshots"}),
                        "GBFormat", "Game format");
     m_file1 = named(new FileList(initialFilePattern()), "File1", "Files");
     m_image2 = named(new PictureView, "Image2", "Screenshot preview");
@@ -94,6 +96,11 @@ RomOptionsTab::RomOptionsTab(QWidget* parent) : QWidget(parent)
     layout->addLayout(details);
     layout->addWidget(named(new Line, "Line1"));
     layout->addLayout(saves);
+}
+
+QString RomOptionsTab::selectionPath() const
+{
+    return joinPath(m_dir1->path(), m_file1->fileName());
 }
 
 } // namespace qel

@@ -41,6 +41,11 @@ public:
 
     static constexpr int ExtCount = 9;
 
+    // The selection as the rest of the program names it: the folder list's path, a separator
+    // and the file list's selected name, joined as they are (two separators at the root).
+    // The file list always shows the folder list's folder.
+    QString selectionPath() const;
+
 private:
     Frame* m_frame2;
     Frame* m_frame4;

@@ -1,13 +1,14 @@
 #include "cheats/cheatpanel.h"
 
 #include "cheats/cheatstab.h"
+#include "settings/settingschema.h"
 
 namespace qel {
 
 namespace {
 
-const QString CodePlaceholder = QStringLiteral("Enter Game Genie Code");
-const QString DescriptionPlaceholder = QStringLiteral("Enter Game Genie Code Description");
+const QString CodePlaceholder = QLatin1String(schema::initial::CheatCode);
+const QString DescriptionPlaceholder = QLatin1String(schema::initial::CodeDescription);
 
 } // namespace
 

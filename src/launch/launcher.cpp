@@ -66,7 +66,7 @@ void Launcher::runGame(QString gamePath, const LaunchOptions& options)
     if (options.BackRTS)
         backUpSaveState(plan.saveState, plan.saveBackup);
 
-    if (options.UseKivu == QLatin1String("Select EXE to use"))
+    if (options.UseKivu == QLatin1String(schema::initial::EmulatorProgram))
         return;
     if (!fs::exists(executable)) {
         m_messages.show(options.UseKivu + QStringLiteral(" not found"), MessageStyle::Critical, kErrorTitle);

@@ -1,7 +1,7 @@
 #include "reference/referencecontroller.h"
 
-#include "browser/browserrules.h"
 #include "browser/filelist.h"
+#include "platform/appfolder.h"
 #include "platform/desktopservices.h"
 #include "platform/filesystem.h"
 #include "platform/messagebox.h"
@@ -10,6 +10,7 @@
 #include "reference/manualfile.h"
 #include "reference/manualstab.h"
 #include "reference/productinfo.h"
+#include "settings/settingschema.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,7 +23,7 @@ namespace qel {
 namespace {
 
 const QString ErrorTitle = QStringLiteral("QEL (Error)");
-const QString ManualsPlaceholder = QStringLiteral("Manuals");
+const QString ManualsPlaceholder = QLatin1String(schema::initial::Manuals);
 
 } // namespace
 
@@ -83,7 +84,7 @@ void ReferenceController::printManual()
 void ReferenceController::showBoxArt()
 {
     FileList* list = m_boxArt.File3();
-    const QString path = fs::existingFile(joinedPath(list->path(), list->fileName()));
+    const QString path = fs::existingFile(joinPath(list->path(), list->fileName()));
     // A picture gone since the list was filled, or one that cannot be read as
     // a picture, leaves the last one shown.
     if (!path.isEmpty())

@@ -144,7 +144,7 @@ TEST_F(Browser, DriveChangeShowsThatDrivesRootFolder)
     const QString name = tab->File1()->names().value(0);
     if (!name.isEmpty())
         click(name);
-    EXPECT_EQ(fixture.frontend().browser().selectedFilePath(), "//" + name);
+    EXPECT_EQ(fixture.frontend().window().romOptions()->selectionPath(), "//" + name);
 }
 
 TEST_F(Browser, UnreadableDriveOrVanishedFolderKeepsTheLastGoodLists)

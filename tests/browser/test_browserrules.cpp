@@ -50,13 +50,6 @@ TEST(FileTypeFilter, FirstSelectedOptionWinsAndNoneSelectedGivesNothing)
     EXPECT_EQ(selectedFileType(selected)->caption, ".SGB");
 }
 
-TEST(BrowserPaths, JoinsByPlainConcatenation)
-{
-    EXPECT_EQ(joinedPath("/home/ann/roms", "PUZZLE.GB"), "/home/ann/roms/PUZZLE.GB");
-    EXPECT_EQ(joinedPath("/", "PUZZLE.GB"), "//PUZZLE.GB");
-    EXPECT_EQ(joinedPath("/home/ann/roms", ""), "/home/ann/roms/");
-}
-
 TEST(BrowserPaths, CandidatesReplaceTheLastExtension)
 {
     struct Case {

@@ -105,3 +105,10 @@ TEST(ApplicationFolder, FoldersWhoseNamesAreNotUtf8KeepTheirBytes)
     }
     ASSERT_EQ(::chdir(before.constData()), 0);
 }
+
+TEST(JoinedPaths, JoinByPlainConcatenation)
+{
+    EXPECT_EQ(joinPath("/home/ann/roms", "PUZZLE.GB"), "/home/ann/roms/PUZZLE.GB");
+    EXPECT_EQ(joinPath("/", "PUZZLE.GB"), "//PUZZLE.GB");
+    EXPECT_EQ(joinPath("/home/ann/roms", ""), "/home/ann/roms/");
+}
