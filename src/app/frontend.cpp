@@ -47,10 +47,14 @@ Frontend::Frontend(const Services& services, QObject* parent)
     m_bindings = std::make_unique<ControlBindings>(*m_window);
     m_persistence = std::make_unique<SettingsPersistence>(*m_window, *m_bindings, m_services);
     m_cheatPanel = std::make_unique<CheatPanel>(*m_window->cheats());
-    m_setupPanel = std::make_unique<SetupPanel>(*m_window->kivuOptions(), *m_window->about(), m_services);
-    m_reference = std::make_unique<ReferenceController>(*m_window->manuals(), *m_window->boxArt(),
-                                                        *m_window->about(), m_services);
-    m_archive = std::make_unique<ArchiveController>(*m_window->romOptions(), m_services);
+    m_setupPanel = std::make_unique<SetupPanel>(
+        *m_window->kivuOptions(), *m_window->about(), *m_services.messages, *m_services.folders,
+        *m_services.settings, *m_services.desktop, m_services.applicationFolder);
+    m_reference = std::make_unique<ReferenceController>(
+        *m_window->manuals(), *m_window->boxArt(), *m_window->about(), *m_services.messages,
+        *m_services.desktop, m_services.printing, m_services.applicationFolder);
+    m_archive = std::make_unique<ArchiveController>(*m_window->romOptions(), *m_services.messages,
+                                                    *m_services.processes, m_services.applicationFolder);
     m_favoriteSlots =
         std::make_unique<FavoriteSlots>(*m_window, *m_bindings, *m_services.messages, *m_services.settings,
                                         [this](const QString& path) { runGame(path); });

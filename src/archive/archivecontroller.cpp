@@ -15,8 +15,10 @@
 
 namespace qel {
 
-ArchiveController::ArchiveController(RomOptionsTab& tab, const Services& services, QObject* parent)
-    : QObject(parent), m_tab(tab), m_services(services)
+ArchiveController::ArchiveController(RomOptionsTab& tab, MessageBox& messages, ProcessRunner& processes,
+                                     const QString& applicationFolder, QObject* parent)
+    : QObject(parent), m_tab(tab), m_messages(messages), m_processes(processes),
+      m_applicationFolder(applicationFolder)
 {
     connect(m_tab.ToZip(), &QPushButton::clicked, this, &ArchiveController::toZip);
     connect(m_tab.FromZip(), &QPushButton::clicked, this, &ArchiveController::fromZip);
@@ -38,7 +40,7 @@ void ArchiveController::fromZip()
     const QString folder = m_tab.Dir1()->path();
     const QString archive = m_tab.selectionPath();
     // The overwrite questions and the result are shown on the main thread, in order.
-    MainThreadMessageBox messages(*m_services.messages);
+    MainThreadMessageBox messages(m_messages);
     LongWork::run([&archive, &folder, &messages] { unpackArchive(archive, folder, messages); });
     refreshFiles();
 }
@@ -46,18 +48,18 @@ void ArchiveController::fromZip()
 void ArchiveController::renameRom()
 {
     const QString folder = m_tab.Dir1()->path();
-    const int answer = m_services.messages->show(
-        romTallyQuestion(folder), MessageStyle::QuestionYesNoSecondDefault, QLatin1String(kRomTallyTitle));
-    const QString lister = fs::resolve(romTallyProgramPath(m_services.applicationFolder));
+    const int answer = m_messages.show(romTallyQuestion(folder), MessageStyle::QuestionYesNoSecondDefault,
+                                       QLatin1String(kRomTallyTitle));
+    const QString lister = fs::resolve(romTallyProgramPath(m_applicationFolder));
     if (answer != AnswerYes || !fs::isFile(lister))
         return;
     const ProgramCall call{lister, romTallyArguments(), QString(),
-                           romTallyCommand(m_services.applicationFolder, folder), folder};
-    QString problem = m_services.processes->cannotRun(call);
+                           romTallyCommand(m_applicationFolder, folder), folder};
+    QString problem = m_processes.cannotRun(call);
     if (problem.isEmpty())
-        problem = m_services.processes->runProgram(call);
+        problem = m_processes.runProgram(call);
     if (!problem.isEmpty()) {
-        m_services.messages->show(problem, MessageStyle::Critical, QStringLiteral("QEL (Error)"));
+        m_messages.show(problem, MessageStyle::Critical, QStringLiteral("QEL (Error)"));
         return;
     }
     refreshFiles();

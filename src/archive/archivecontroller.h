@@ -1,11 +1,12 @@
 #pragma once
 
-#include "platform/services.h"
-
 #include <QObject>
+#include <QString>
 
 namespace qel {
 
+class MessageBox;
+class ProcessRunner;
 class RomOptionsTab;
 
 // The archive buttons of the ROM browser: packing the selected ROM into a ZIP
@@ -15,7 +16,8 @@ class RomOptionsTab;
 class ArchiveController : public QObject {
     Q_OBJECT
 public:
-    ArchiveController(RomOptionsTab& tab, const Services& services, QObject* parent = nullptr);
+    ArchiveController(RomOptionsTab& tab, MessageBox& messages, ProcessRunner& processes,
+                      const QString& applicationFolder, QObject* parent = nullptr);
 
 private:
     void toZip();
@@ -27,7 +29,9 @@ private:
     void refreshFiles();
 
     RomOptionsTab& m_tab;
-    Services m_services;
+    MessageBox& m_messages;
+    ProcessRunner& m_processes;
+    const QString m_applicationFolder;
 };
 
 } // namespace qel

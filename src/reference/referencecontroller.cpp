@@ -28,8 +28,11 @@ const QString ManualsPlaceholder = QLatin1String(schema::initial::Manuals);
 } // namespace
 
 ReferenceController::ReferenceController(ManualsTab& manuals, BoxArtTab& boxArt, AboutTab& about,
-                                         const Services& services, QObject* parent)
-    : QObject(parent), m_manuals(manuals), m_boxArt(boxArt), m_about(about), m_services(services)
+                                         MessageBox& messages, DesktopServices& desktop,
+                                         PrintService* printing, const QString& applicationFolder,
+                                         QObject* parent)
+    : QObject(parent), m_manuals(manuals), m_boxArt(boxArt), m_about(about), m_messages(messages),
+      m_desktop(desktop), m_printing(printing), m_applicationFolder(applicationFolder)
 {
     connect(m_manuals.ViewMan(), &QPushButton::clicked, this, &ReferenceController::viewManual);
     connect(m_manuals.PrintMan(), &QPushButton::clicked, this, &ReferenceController::printManual);
@@ -37,7 +40,7 @@ ReferenceController::ReferenceController(ManualsTab& manuals, BoxArtTab& boxArt,
     connect(m_about.Email(), &QPushButton::clicked, this, &ReferenceController::sendEmail);
     connect(m_about.HomePage(), &QPushButton::clicked, this, &ReferenceController::openHomePage);
     // Without a print service there is nothing Print could do.
-    m_manuals.PrintMan()->setEnabled(m_services.printing != nullptr);
+    m_manuals.PrintMan()->setEnabled(m_printing != nullptr);
 }
 
 void ReferenceController::viewManual()
@@ -45,7 +48,7 @@ void ReferenceController::viewManual()
     const QString name = m_manuals.ManBox()->text();
     if (name == ManualsPlaceholder)
         return;
-    const QString path = manuals::findManual(m_services.applicationFolder, name);
+    const QString path = manuals::findManual(m_applicationFolder, name);
     if (path.isEmpty())
         return;
     const manuals::ManualText manual = manuals::readManual(path);
@@ -62,9 +65,9 @@ void ReferenceController::printManual()
     // Only the manual named in the box has to exist: what is printed is the
     // text the view holds now, and the placeholder gets no test of its own.
     const QString name = m_manuals.ManBox()->text();
-    if (manuals::findManual(m_services.applicationFolder, name).isEmpty())
+    if (manuals::findManual(m_applicationFolder, name).isEmpty())
         return;
-    if (!m_services.printing)
+    if (!m_printing)
         return;
 
     QTextEdit* view = m_manuals.RichTextBox1();
@@ -76,7 +79,7 @@ void ReferenceController::printManual()
         selection->setDefaultFont(whole.defaultFont());
         QTextCursor(selection.get()).insertFragment(cursor.selection());
     }
-    const PrintResult result = m_services.printing->print(m_manuals.window(), whole, selection.get());
+    const PrintResult result = m_printing->print(m_manuals.window(), whole, selection.get());
     if (result.status == PrintResult::Status::Failed)
         reportError(QStringLiteral("The manual could not be printed: %1.").arg(result.error));
 }
@@ -103,13 +106,13 @@ void ReferenceController::openHomePage()
 
 void ReferenceController::handOff(const QUrl& url)
 {
-    if (!m_services.desktop->openUrl(url))
+    if (!m_desktop.openUrl(url))
         reportError(handOffFailure(url));
 }
 
 void ReferenceController::reportError(const QString& text)
 {
-    m_services.messages->show(text, MessageStyle::Critical, ErrorTitle);
+    m_messages.show(text, MessageStyle::Critical, ErrorTitle);
 }
 
 } // namespace qel

@@ -1,21 +1,25 @@
 #pragma once
 
-#include "platform/services.h"
-
 #include <QObject>
+#include <QString>
 
 namespace qel {
 
 class AboutTab;
 class BoxArtTab;
+class DesktopServices;
 class ManualsTab;
+class MessageBox;
+class PrintService;
 
 // The handlers of the reference tabs: viewing and printing the manuals, the
 // box-art viewer and the About tab's contact buttons.
 class ReferenceController : public QObject {
     Q_OBJECT
 public:
-    ReferenceController(ManualsTab& manuals, BoxArtTab& boxArt, AboutTab& about, const Services& services,
+    // Without `printing` (none on this system) the manuals cannot be printed.
+    ReferenceController(ManualsTab& manuals, BoxArtTab& boxArt, AboutTab& about, MessageBox& messages,
+                        DesktopServices& desktop, PrintService* printing, const QString& applicationFolder,
                         QObject* parent = nullptr);
 
 private:
@@ -32,7 +36,10 @@ private:
     ManualsTab& m_manuals;
     BoxArtTab& m_boxArt;
     AboutTab& m_about;
-    Services m_services;
+    MessageBox& m_messages;
+    DesktopServices& m_desktop;
+    PrintService* m_printing;
+    const QString m_applicationFolder;
 };
 
 } // namespace qel

@@ -56,8 +56,11 @@ void ShowKivuInfo(const KivuOptionsTab& kivu, AboutTab& about, const QString& fo
     about.Text7()->setText(QLocale().toString(found.modified, QLocale::ShortFormat));
 }
 
-SetupPanel::SetupPanel(KivuOptionsTab& tab, AboutTab& about, const Services& services, QObject* parent)
-    : QObject(parent), m_tab(tab), m_about(about), m_services(services)
+SetupPanel::SetupPanel(KivuOptionsTab& tab, AboutTab& about, MessageBox& messages, FolderPicker& folders,
+                       SettingsStore& settings, DesktopServices& desktop, const QString& applicationFolder,
+                       QObject* parent)
+    : QObject(parent), m_tab(tab), m_about(about), m_messages(messages), m_folders(folders),
+      m_settings(settings), m_desktop(desktop), m_applicationFolder(applicationFolder)
 {
     connect(m_tab.ChooseKivu(), &QPushButton::clicked, this, &SetupPanel::chooseKivu);
     connect(m_tab.CfgRTS(), &QPushButton::clicked, this, &SetupPanel::chooseRtsFolder);
@@ -74,20 +77,20 @@ SetupPanel::SetupPanel(KivuOptionsTab& tab, AboutTab& about, const Services& ser
 
 void SetupPanel::chooseKivu()
 {
-    const QString folder = BrowseForFolder(*m_services.folders, m_tab.window(),
-                                           QStringLiteral("Select the location of KIVU.EXE"));
+    const QString folder =
+        BrowseForFolder(m_folders, m_tab.window(), QStringLiteral("Select the location of KIVU.EXE"));
     if (folder.isEmpty()) {
-        m_services.messages->show(QStringLiteral("KIVU.EXE not found."), MessageStyle::Critical);
+        m_messages.show(QStringLiteral("KIVU.EXE not found."), MessageStyle::Critical);
     } else {
         // The folder is not examined: the launch and the next start look for
         // the program chosen in UseKivu there.
-        const bool saved = m_services.settings->write(schema::Options, schema::KivuPath, folder);
-        m_services.messages->show(QStringLiteral("Kivu files found in ") + folder, MessageStyle::Information);
+        const bool saved = m_settings.write(schema::Options, schema::KivuPath, folder);
+        m_messages.show(QStringLiteral("Kivu files found in ") + folder, MessageStyle::Information);
         if (!saved)
             reportUnsaved(folder);
     }
     // Without a stored folder the emulator lives beside QEL, as at start-up.
-    ShowKivuInfo(m_tab, m_about, schema::emulatorFolder(*m_services.settings, m_services.applicationFolder));
+    ShowKivuInfo(m_tab, m_about, schema::emulatorFolder(m_settings, m_applicationFolder));
 }
 
 void SetupPanel::chooseRtsFolder()
@@ -105,13 +108,13 @@ void SetupPanel::chooseSavFolder()
 void SetupPanel::chooseFolder(const QString& title, const QString& key, const QString& chosenText,
                               const QString& notChosenText)
 {
-    const QString folder = BrowseForFolder(*m_services.folders, m_tab.window(), title);
+    const QString folder = BrowseForFolder(m_folders, m_tab.window(), title);
     if (folder.isEmpty()) {
-        m_services.messages->show(notChosenText, MessageStyle::Critical);
+        m_messages.show(notChosenText, MessageStyle::Critical);
         return;
     }
-    const bool saved = m_services.settings->write(schema::Options, key, folder);
-    m_services.messages->show(chosenText + folder, MessageStyle::Information);
+    const bool saved = m_settings.write(schema::Options, key, folder);
+    m_messages.show(chosenText + folder, MessageStyle::Information);
     if (!saved)
         reportUnsaved(folder);
 }
@@ -119,12 +122,11 @@ void SetupPanel::chooseFolder(const QString& title, const QString& key, const QS
 void SetupPanel::reportUnsaved(const QString& folder)
 {
     // Without a home folder there is no settings file to name.
-    const QString file = m_services.settings->filePath();
+    const QString file = m_settings.filePath();
     const QString where = file.isEmpty() ? QStringLiteral("the settings (QEL found no home folder)") : file;
-    m_services.messages->show(
-        QStringLiteral("The folder %1 could not be saved in %2. QEL keeps it only until it ends.")
-            .arg(folder, where),
-        MessageStyle::Critical, QStringLiteral("QEL (Error)"));
+    m_messages.show(QStringLiteral("The folder %1 could not be saved in %2. QEL keeps it only until it ends.")
+                        .arg(folder, where),
+                    MessageStyle::Critical, QStringLiteral("QEL (Error)"));
 }
 
 void SetupPanel::noJoystick(int value)
@@ -144,7 +146,7 @@ void SetupPanel::twoPlayerMode(int value)
 
 void SetupPanel::previewBackground()
 {
-    const QString art = joinPath(m_services.applicationFolder, QStringLiteral("art"));
+    const QString art = joinPath(m_applicationFolder, QStringLiteral("art"));
     preview(joinPath(art, m_tab.BackBox()->text()));
 }
 
@@ -163,14 +165,14 @@ void SetupPanel::openScreenshot()
     // Handed to the desktop's viewer without waiting; a viewer's own trouble is its to report,
     // but no viewer at all is said here.
     const QString path = joinPath(m_tab.File2()->path(), name);
-    if (!m_services.desktop->openFile(path))
-        m_services.messages->show(handOffFailure(QUrl::fromLocalFile(path)), MessageStyle::Critical,
-                                  QStringLiteral("QEL (Error)"));
+    if (!m_desktop.openFile(path))
+        m_messages.show(handOffFailure(QUrl::fromLocalFile(path)), MessageStyle::Critical,
+                        QStringLiteral("QEL (Error)"));
 }
 
 void SetupPanel::showKeyHelp()
 {
-    m_services.messages->show(kivuKeyHelp(), MessageStyle::Ok);
+    m_messages.show(kivuKeyHelp(), MessageStyle::Ok);
 }
 
 void SetupPanel::preview(const QString& path)

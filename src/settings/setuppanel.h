@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/services.h"
-
 #include <QObject>
 #include <QString>
 
@@ -9,9 +7,12 @@ class QWidget;
 
 namespace qel {
 
-class FolderPicker;
 class AboutTab;
+class DesktopServices;
+class FolderPicker;
 class KivuOptionsTab;
+class MessageBox;
+class SettingsStore;
 
 // BrowseForFolder: asks the user for a folder with `title` over `owner`. The
 // chosen folder's full path, or the empty text when the user cancels or the
@@ -33,7 +34,9 @@ QString kivuKeyHelp();
 class SetupPanel : public QObject {
     Q_OBJECT
 public:
-    SetupPanel(KivuOptionsTab& tab, AboutTab& about, const Services& services, QObject* parent = nullptr);
+    SetupPanel(KivuOptionsTab& tab, AboutTab& about, MessageBox& messages, FolderPicker& folders,
+               SettingsStore& settings, DesktopServices& desktop, const QString& applicationFolder,
+               QObject* parent = nullptr);
 
 private:
     void chooseKivu();
@@ -57,7 +60,11 @@ private:
 
     KivuOptionsTab& m_tab;
     AboutTab& m_about;
-    Services m_services;
+    MessageBox& m_messages;
+    FolderPicker& m_folders;
+    SettingsStore& m_settings;
+    DesktopServices& m_desktop;
+    const QString m_applicationFolder;
 };
 
 } // namespace qel
