@@ -19,9 +19,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -159,14 +163,75 @@ void BM_ExitSave(benchmark::State& state)
 void BM_OneSyncedWriteOfTheSameBytes(benchmark::State& state)
 {
     const QString path = g_world->fixture.settings.filePath();
-    QFile current(path);
-    current.open(QIODevice::ReadOnly);
-    const QByteArray bytes = current.readAll();
+    QByteArray bytes;
+    {
+        QFile current(path);
+        current.open(QIODevice::ReadOnly);
+        bytes = current.readAll();
+    }
     for (auto _ : state) {
         ReplacementFile file(path, ReplacementFile::Links::Follow);
         if (!file.open() || !file.write(bytes) || !file.sync() || !file.commit())
             state.SkipWithError("write failed");
     }
+}
+
+// The median time of `work`, run `times` times, in turns with `other`: each pair meets the disk in
+// the same state.
+double secondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// The exit save of a changed world against one synced write of the bytes it wrote, taken in
+// turns (and in alternating order) rather than one benchmark after the other: a disk's sync time
+// drifts over seconds by more than the save's own work takes, which made the ratio of two
+// separate runs move with the disk.
+void printExitSaveInTurns()
+{
+    Frontend& frontend = g_world->fixture.start();
+    frontend.settingsPersistence().LoadSettings();
+    const QString path = g_world->fixture.settings.filePath();
+    std::vector<double> saves;
+    std::vector<double> writes;
+    for (int round = 1; round <= 400; ++round) {
+        changeTheWorld(frontend.window(), round);
+        const auto save = [&] {
+            saves.push_back(secondsOf([&] { frontend.settingsPersistence().SaveSettings(); }));
+        };
+        const auto write = [&] {
+            // Closed before the write: a file still open when it is replaced is freed only at
+            // its close, which would leave that cost out of the baseline.
+            const QByteArray bytes = [&path] {
+                QFile current(path);
+                current.open(QIODevice::ReadOnly);
+                return current.readAll();
+            }();
+            writes.push_back(secondsOf([&] {
+                ReplacementFile file(path, ReplacementFile::Links::Follow);
+                if (!file.open() || !file.write(bytes) || !file.sync() || !file.commit())
+                    std::fprintf(stderr, "write failed\n");
+            }));
+        };
+        if (round % 2) {
+            save();
+            write();
+        } else {
+            write();
+            save();
+        }
+    }
+    std::printf(
+        "exit save / one synced write of the same bytes, in turns: %.3f (medians %.3f ms / %.3f ms)\n",
+        median(saves) / median(writes), median(saves) * 1e3, median(writes) * 1e3);
 }
 
 // The synced writes of Kivu.ini one exit save of a changed world makes, and one favourite Add.
@@ -214,6 +279,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_LoadSettings", "BM_ReadFilesOnly");
     reporter.printRatio("BM_ExitSave", "BM_OneSyncedWriteOfTheSameBytes");
+    printExitSaveInTurns();
     printSyncedWrites();
     g_world = nullptr;
     benchmark::Shutdown();

@@ -142,7 +142,8 @@ QString SettingsStore::read(const QString& section, const QString& key) const
 
 bool SettingsStore::write(const QString& section, const QString& key, const QString& value)
 {
-    refresh();
+    if (m_batches == 0)
+        refresh();
     const bool changed = m_document.setValue(section, key, value);
     if (!changed && !m_unsaved)
         return true; // the file already holds it
@@ -164,7 +165,8 @@ bool SettingsStore::flush()
 
 SettingsStore::Batch::Batch(SettingsStore& store) : m_store(store)
 {
-    ++m_store.m_batches;
+    if (m_store.m_batches++ == 0)
+        m_store.refresh();
 }
 
 SettingsStore::Batch::~Batch()

@@ -42,7 +42,8 @@ public:
     // Many writes that belong together (the exit save, a favourite slot): while a batch is open,
     // writes change the values held in memory only, and the batch puts them on the disk in one
     // durable replacement of the file when it is committed, or when it goes. The file holds the
-    // old values or all the new ones, never a mix. Batches nest; the outermost one writes.
+    // old values or all the new ones, never a mix. Batches nest; the outermost one writes. The
+    // file is looked at once, when the outermost batch opens, not again for every key.
     class Batch {
     public:
         explicit Batch(SettingsStore& store);
