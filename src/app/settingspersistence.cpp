@@ -83,7 +83,7 @@ void SettingsPersistence::restore(const QString& key)
         m_problems << SettingsProblem{key, stored, failure->number, failure->reason};
 }
 
-void SettingsPersistence::fillLists(const QString& emulatorFolder)
+void SettingsPersistence::fillLists(const QString& emulatorFolder, std::future<CodeList>& codeList)
 {
     const QString app = m_services.applicationFolder;
     KivuOptionsTab& kivu = *m_window.kivuOptions();
@@ -110,7 +110,7 @@ void SettingsPersistence::fillLists(const QString& emulatorFolder)
         m_window.manuals()->ManBox()->appendItems(manuals);
 
     ComboBox* codes = m_window.cheats()->GGCombo();
-    CodeList list = LongWork::result([&app] { return readCodeList(app); });
+    CodeList list = LongWork::result([&codeList] { return codeList.get(); });
     if (!list.found)
         codes->setText(codeListMissingText());
     else if (!list.error.isEmpty())
@@ -129,12 +129,13 @@ void SettingsPersistence::restoreSlots()
     }
 }
 
-void SettingsPersistence::restoreCollection()
+void SettingsPersistence::restoreCollection(std::future<GamesList::Lines>& lines)
 {
     const GamesList games(m_services.applicationFolder);
     if (games.existingPath().isEmpty())
         return;
-    const QString error = LoadCollection(*m_window.games()->checklist(), games);
+    const QString error = ShowCollection(*m_window.games()->checklist(), games,
+                                         LongWork::result([&lines] { return lines.get(); }));
     if (!error.isEmpty())
         m_problems << SettingsProblem{QString(), QString(), StartupError::PathFileAccess, error};
 }
@@ -149,9 +150,17 @@ QList<SettingsProblem> SettingsPersistence::LoadSettings()
     if (const QString notSaving = m_services.settings->problem(); !notSaving.isEmpty())
         m_problems << SettingsProblem{QString(), QString(), StartupError::PathFileAccess, notSaving};
 
+    // The two big files, the code list and the games list, are read (and the games sorted) on
+    // threads of their own from here on, while the window's lists are filled from the folders:
+    // on a machine of two cores the load then takes about the longer of the two, not their sum.
+    const QString app = m_services.applicationFolder;
+    std::future<CodeList> codes = std::async(std::launch::async, [app] { return readCodeList(app); });
+    std::future<GamesList::Lines> games =
+        std::async(std::launch::async, [app] { return GamesList(app).loadLines(); });
+
     // Every list is filled before any key is applied, so that the restored
     // choices land in lists that already hold their items.
-    fillLists(emulatorFolder);
+    fillLists(emulatorFolder, codes);
 
     // The emulator's file details are shown as soon as the chosen program's
     // key is back, ahead of the remaining keys.
@@ -162,7 +171,7 @@ QList<SettingsProblem> SettingsPersistence::LoadSettings()
     for (const QString& key : order.sliced(schema::EmulatorChosenRank))
         restore(key);
     restoreSlots();
-    restoreCollection();
+    restoreCollection(games);
 
     // What a control shows once everything is restored is what it shows
     // for a stored value it could not take, until the user changes it.

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "cheats/codelist.h"
+#include "collection/gameslist.h"
 #include "platform/services.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <future>
 
 namespace qel {
 
@@ -68,9 +72,9 @@ private:
     };
 
     void restore(const QString& key);
-    void fillLists(const QString& emulatorFolder);
+    void fillLists(const QString& emulatorFolder, std::future<CodeList>& codeList);
     void restoreSlots();
-    void restoreCollection();
+    void restoreCollection(std::future<GamesList::Lines>& games);
     QString read(const QString& key) const;
 
     MainWindow& m_window;

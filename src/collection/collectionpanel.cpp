@@ -27,7 +27,11 @@ QString LoadCollection(ChecklistModel& list, const GamesList& games)
 {
     // A long list is read and sorted while the window keeps painting, and keeps showing the
     // list as it was until then.
-    GamesList::Lines loaded = LongWork::result([&games] { return games.loadLines(); });
+    return ShowCollection(list, games, LongWork::result([&games] { return games.loadLines(); }));
+}
+
+QString ShowCollection(ChecklistModel& list, const GamesList& games, GamesList::Lines loaded)
+{
     // The empty list stands in for a file it does not show; Update must not write it over that file.
     list.setProperty(UnreadGamesListProperty, loaded.error.isEmpty() ? QString() : games.existingPath());
     if (!loaded.error.isEmpty()) {

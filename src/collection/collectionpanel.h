@@ -22,6 +22,8 @@ inline constexpr char UnreadGamesListProperty[] = "unreadGamesList";
 // games. Returns the reason when GAMES.LST exists but cannot be read (the list then stays
 // empty, marked as standing in for that file), otherwise an empty text.
 QString LoadCollection(ChecklistModel& list, const GamesList& games);
+// The same for the list's lines read already (by `games.loadLines()`).
+QString ShowCollection(ChecklistModel& list, const GamesList& games, GamesList::Lines loaded);
 
 // The handlers of the "Games" tab: Load, Update, Edit and Refresh. Sort does
 // nothing and Print stays disabled.
