@@ -7,6 +7,7 @@
 
 #include "support/tempfolder.h"
 
+#include "inturns.h"
 #include "ratioreporter.h"
 
 #include <benchmark/benchmark.h>
@@ -178,6 +179,29 @@ void BM_LoadAndUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_LoadAndUpdate)->Unit(benchmark::kMillisecond);
 
+// The Update click against the same bytes written as durably by hand, each into a folder of
+// its own, taken in turns.
+void printUpdateInTurns()
+{
+    test::TempFolder updated;
+    updated.write("GAMES.LST", gamesList());
+    const GamesList list(updated.path());
+    ChecklistModel checklist;
+    checklist.setLines(list.loadLines());
+    test::TempFolder written;
+    written.write("GAMES.LST", gamesList());
+    bench::printInTurns(
+        "update / synced write + rename + folder sync", 200, [](int) {},
+        [&] {
+            if (!replaced(list, checklist))
+                std::fprintf(stderr, "update failed\n");
+        },
+        [&] {
+            if (const char* failure = writeDurably(written, gamesList()))
+                std::fprintf(stderr, "%s\n", failure);
+        });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -189,6 +213,7 @@ int main(int argc, char** argv)
     reporter.printRatio("BM_Update", "BM_SyncedWrite");
     reporter.printRatio("BM_LoadAndUpdate", "BM_RawReadWriteSynced");
     reporter.printRatio("BM_LoadAndUpdate", "BM_RawReadWrite");
+    printUpdateInTurns();
     benchmark::Shutdown();
     return 0;
 }

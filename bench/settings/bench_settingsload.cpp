@@ -10,6 +10,7 @@
 #include "support/filereplacements.h"
 #include "support/frontendfixture.h"
 
+#include "inturns.h"
 #include "ratioreporter.h"
 
 #include <benchmark/benchmark.h>
@@ -19,14 +20,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -91,7 +89,7 @@ World* g_world = nullptr;
 
 // Only reading what the restore reads: the three folders' names with the same match, and the
 // two text files split into lines.
-void BM_ReadFilesOnly(benchmark::State& state)
+int readFilesOnly()
 {
     const QString app = g_world->fixture.app.path();
     auto count = [](const QString& folder, const QString& ending) {
@@ -109,12 +107,16 @@ void BM_ReadFilesOnly(benchmark::State& state)
         file.open(QIODevice::ReadOnly);
         return file.readAll().split('\n').size();
     };
-    for (auto _ : state) {
-        int total = count(g_world->emulator.path(), ".exe") + count(app + "/art", ".gif") +
-                    count(app + "/manuals", ".txt") + count(app + "/BOXART", ".jpg");
-        total += lines(app + "/codes.txt") + lines(app + "/GAMES.LST");
-        benchmark::DoNotOptimize(total);
-    }
+    int total = count(g_world->emulator.path(), ".exe") + count(app + "/art", ".gif") +
+                count(app + "/manuals", ".txt") + count(app + "/BOXART", ".jpg");
+    total += lines(app + "/codes.txt") + lines(app + "/GAMES.LST");
+    return total;
+}
+
+void BM_ReadFilesOnly(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readFilesOnly());
 }
 
 // LoadSettings on a fresh window (building the window is not timed).
@@ -176,62 +178,41 @@ void BM_OneSyncedWriteOfTheSameBytes(benchmark::State& state)
     }
 }
 
-// The median time of `work`, run `times` times, in turns with `other`: each pair meets the disk in
-// the same state.
-double secondsOf(const std::function<void()>& work)
+// The settings load of a fresh window (building it is not timed) against reading the same files.
+void printLoadInTurns()
 {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Frontend* frontend = nullptr;
+    bench::printInTurns(
+        "settings load / reading the same files", 100, [&](int) { frontend = &g_world->fixture.start(); },
+        [&] { frontend->settingsPersistence().LoadSettings(); },
+        [] { benchmark::DoNotOptimize(readFilesOnly()); });
 }
 
-double median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
-
-// The exit save of a changed world against one synced write of the bytes it wrote, taken in
-// turns (and in alternating order) rather than one benchmark after the other: a disk's sync time
-// drifts over seconds by more than the save's own work takes, which made the ratio of two
-// separate runs move with the disk.
+// The exit save of a changed world against one synced write of the bytes it wrote.
 void printExitSaveInTurns()
 {
     Frontend& frontend = g_world->fixture.start();
     frontend.settingsPersistence().LoadSettings();
     const QString path = g_world->fixture.settings.filePath();
-    std::vector<double> saves;
-    std::vector<double> writes;
-    for (int round = 1; round <= 400; ++round) {
-        changeTheWorld(frontend.window(), round);
-        const auto save = [&] {
-            saves.push_back(secondsOf([&] { frontend.settingsPersistence().SaveSettings(); }));
-        };
-        const auto write = [&] {
-            // Closed before the write: a file still open when it is replaced is freed only at
-            // its close, which would leave that cost out of the baseline.
-            const QByteArray bytes = [&path] {
-                QFile current(path);
-                current.open(QIODevice::ReadOnly);
-                return current.readAll();
-            }();
-            writes.push_back(secondsOf([&] {
-                ReplacementFile file(path, ReplacementFile::Links::Follow);
-                if (!file.open() || !file.write(bytes) || !file.sync() || !file.commit())
-                    std::fprintf(stderr, "write failed\n");
-            }));
-        };
-        if (round % 2) {
-            save();
-            write();
-        } else {
-            write();
-            save();
-        }
-    }
-    std::printf(
-        "exit save / one synced write of the same bytes, in turns: %.3f (medians %.3f ms / %.3f ms)\n",
-        median(saves) / median(writes), median(saves) * 1e3, median(writes) * 1e3);
+    QByteArray bytes;
+    bench::printInTurns(
+        "exit save / one synced write of the same bytes", 400,
+        [&](int round) {
+            changeTheWorld(frontend.window(), round);
+            // What the save writes; read and closed before the write, as a file still open when
+            // it is replaced is freed only at its close, which would leave that cost out.
+            frontend.settingsPersistence().SaveSettings();
+            QFile current(path);
+            current.open(QIODevice::ReadOnly);
+            bytes = current.readAll();
+            changeTheWorld(frontend.window(), round + 1);
+        },
+        [&] { frontend.settingsPersistence().SaveSettings(); },
+        [&] {
+            ReplacementFile file(path, ReplacementFile::Links::Follow);
+            if (!file.open() || !file.write(bytes) || !file.sync() || !file.commit())
+                std::fprintf(stderr, "write failed\n");
+        });
 }
 
 // The synced writes of Kivu.ini one exit save of a changed world makes, and one favourite Add.
@@ -241,7 +222,8 @@ void printSyncedWrites()
     frontend.settingsPersistence().LoadSettings();
     const QString folder = QFileInfo(g_world->fixture.settings.filePath()).absolutePath();
     test::FileReplacements replacements(folder, QStringLiteral("Kivu.ini"));
-    changeTheWorld(frontend.window(), 7);
+    // Away from what the last save stored, whichever round that was.
+    changeTheWorld(frontend.window(), frontend.window().kivuOptions()->VolSlider()->value() == 9 ? 8 : 7);
     frontend.settingsPersistence().SaveSettings();
     std::printf("synced writes, exit save of a changed world: %d\n", replacements.count());
     g_world->fixture.messages.answerNext(AnswerYes);
@@ -271,6 +253,12 @@ int main(int argc, char** argv)
     // The world's set-up runs an exit save: keep its autostart entry out of the machine's folder.
     test::TempFolder autostart;
     qputenv("XDG_CONFIG_DIRS", autostart.path().toUtf8());
+    // The C library's heap moves its mmap threshold and trims its top as memory comes and goes,
+    // so whether a list's buffers come from fresh pages (faulted in and zeroed) or from memory kept
+    // depended on what ran before: the same load took 6.5 ms or 10 ms, and the files read alone
+    // 2.6 ms or 6.8 ms, from one run to the next. Fixed limits give both sides one policy.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     World world;
@@ -279,6 +267,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_LoadSettings", "BM_ReadFilesOnly");
     reporter.printRatio("BM_ExitSave", "BM_OneSyncedWriteOfTheSameBytes");
+    printLoadInTurns();
     printExitSaveInTurns();
     printSyncedWrites();
     g_world = nullptr;
