@@ -74,7 +74,7 @@ private:
     void restore(const QString& key);
     void fillLists(const QString& emulatorFolder, std::future<CodeList>& codeList);
     void restoreSlots();
-    void restoreCollection(std::future<GamesList::Lines>& games);
+    void restoreCollection(std::future<GamesList::Lines>& lines);
     QString read(const QString& key) const;
 
     MainWindow& m_window;
