@@ -4,8 +4,9 @@
 #include "app/mainwindow.h"
 #include "app/startuperror.h"
 #include "desktop/traycontroller.h"
-#include "platform/longwork.h"
+#include "platform/dosdrives.h"
 #include "platform/messagebox.h"
+#include "platform/processrunner.h"
 #include "reference/abouttab.h"
 #include "reference/productinfo.h"
 
@@ -18,16 +19,17 @@ StartupController::StartupController(MainWindow& window, MessageBox& messages, T
     connect(m_window.CloseKivu(), &QPushButton::clicked, this, &StartupController::closeFromButton);
     connect(m_window.mnuExit(), &QAction::triggered, this, &StartupController::closeFromButton);
     connect(&m_window, &MainWindow::unloading, this, &StartupController::onUnloading);
-    m_window.closeMustWait = [this] { return m_restoring || LongWork::isRunning(); };
+    // Long work and the wait for a child (a DOS run until its files are home) hold it too.
+    m_window.closeMustWait = [this] { return m_restoring || ProcessRunner::isWaiting(); };
     connect(&m_window, &MainWindow::closeHeld, this, [this] {
         m_closeHeld = true;
-        LongWork::whenDone(this, [this] { closeIfHeld(); });
+        ChildWait::whenNoneLeft(this, [this] { closeIfHeld(); });
     });
 }
 
 void StartupController::closeIfHeld()
 {
-    if (!m_closeHeld || m_restoring || LongWork::isRunning())
+    if (!m_closeHeld || m_restoring || ProcessRunner::isWaiting())
         return;
     m_closeHeld = false;
     m_window.close();
@@ -71,6 +73,11 @@ void StartupController::load(const QStringList& argumentsAfterProgram)
             m_tray.AddTrayIcon();
         else
             m_window.show();
+    });
+    // Before a game of the start-up argument runs: it may be the game whose files these are.
+    runStep([&] {
+        if (const QString recovered = dos::recoverLeftRuns(); !recovered.isEmpty())
+            m_messages.show(recovered, MessageStyle::Information, product::title());
     });
     runStep([&] {
         if (launchesAtStartup(m_argument))

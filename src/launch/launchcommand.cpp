@@ -187,6 +187,7 @@ LaunchPlan planLaunch(const LaunchOptions& options, const QString& emulatorFolde
     }
     plan.program = programOnDisk.isEmpty() ? joinPath(emulatorFolder, options.UseKivu) : programOnDisk;
     const QString tokens = optionTokens(options);
+    plan.optionText = tokens;
     plan.arguments = splitArguments(tokens);
     plan.commandHead = plan.program + QLatin1Char(' ') + tokens;
     plan.commandText = plan.commandHead + QLatin1Char('"') + plan.gamePath + QLatin1Char('"');

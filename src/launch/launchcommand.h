@@ -27,6 +27,7 @@ GameKind recogniseGameKind(const QString& upperPath);
 struct LaunchPlan {
     GameKind kind = GameKind::Unrecognised;
     QString program;       // the executable: the file found, else emulator folder + "/" + UseKivu
+    QString optionText;    // the option tokens as composed, before they are split into words
     QStringList arguments; // the option tokens as the words the emulator receives
     QString gamePath;      // the game as the emulator gets it (a save state without ".RTS")
     QString commandHead;   // program, one blank and the option tokens

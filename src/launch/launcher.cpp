@@ -72,7 +72,9 @@ void Launcher::runGame(QString gamePath, const LaunchOptions& options)
         m_messages.show(options.UseKivu + QStringLiteral(" not found"), MessageStyle::Critical, kErrorTitle);
         return;
     }
-    const ProgramCall call{plan.program, plan.arguments, plan.gamePath, plan.commandText, QString()};
+    const ProgramCall call{plan.program,     plan.arguments, plan.gamePath,
+                           plan.commandText, QString(),      plan.kind == GameKind::SaveState,
+                           plan.optionText};
     if (const QString problem = m_runner.cannotRun(call); !problem.isEmpty()) {
         m_messages.show(problem, MessageStyle::Critical, kErrorTitle);
         return;

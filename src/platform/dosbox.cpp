@@ -1,17 +1,6 @@
 #include "platform/dosbox.h"
 
-#include "platform/appfolder.h"
-#include "platform/fileaccess.h"
 #include "platform/filenames.h"
-#include "platform/filesystem.h"
-#include "platform/replacementfile.h"
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qel::dos {
 
@@ -79,47 +68,26 @@ QString batchLine(QString line)
     return line.replace(QLatin1Char('%'), QLatin1String("%%"));
 }
 
-QString currentFolder()
+bool isShortPart(QStringView part, qsizetype limit)
 {
-    QByteArray buffer(4096, '\0');
-    if (!::getcwd(buffer.data(), size_t(buffer.size())))
-        return QStringLiteral("/");
-    return fs::decodeName(buffer.constData(), qsizetype(qstrlen(buffer.constData())));
+    return !part.isEmpty() && part.size() <= limit && shortPart(part, limit).size() == part.size();
 }
 
-QString absolute(const QString& path)
+// Four characters of a digest of the name's exact bytes (FNV-1a), from digits and letters.
+QString digestOf(const QString& name)
 {
-    return path.startsWith(QLatin1Char('/')) ? path : currentFolder() + QLatin1Char('/') + path;
-}
-
-QString parentOf(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-bool isLink(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(fs::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-bool isRegularFile(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(fs::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool makeLink(const QString& target, const QString& link)
-{
-    return ::symlink(fs::encodeName(target).constData(), fs::encodeName(link).constData()) == 0;
-}
-
-void removeEntry(const QString& path)
-{
-    const QByteArray name = fs::encodeName(path);
-    if (::unlink(name.constData()) != 0 && errno == EISDIR)
-        ::rmdir(name.constData());
+    quint32 hash = 2166136261u;
+    for (const char byte : fs::encodeName(name)) {
+        hash ^= quint8(byte);
+        hash *= 16777619u;
+    }
+    constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    QString digest;
+    for (int i = 0; i < 4; ++i) {
+        digest += QLatin1Char(kDigits[hash % 36]);
+        hash /= 36;
+    }
+    return digest;
 }
 
 } // namespace
@@ -134,14 +102,73 @@ bool isShortName(const QString& name)
     return allNameCharacters(parts.stem) && allNameCharacters(parts.extension);
 }
 
-QString shortName(const QString& longName)
+bool isDeviceName(QStringView stem)
 {
-    const NameParts parts = partsOf(longName);
-    QString stem = shortPart(parts.stem, 8);
-    if (stem.isEmpty())
-        stem = QStringLiteral("GAME");
+    static const QStringList kDevices = [] {
+        QStringList names{QStringLiteral("NUL"),      QStringLiteral("CON"),     QStringLiteral("AUX"),
+                          QStringLiteral("PRN"),      QStringLiteral("CLOCK$"),  QStringLiteral("EMMXXXX0"),
+                          QStringLiteral("XMSXXXX0"), QStringLiteral("EMMQXXX0")};
+        for (int i = 1; i <= 9; ++i)
+            names << QStringLiteral("COM%1").arg(i) << QStringLiteral("LPT%1").arg(i);
+        return names;
+    }();
+    return kDevices.contains(stem.toString(), Qt::CaseInsensitive);
+}
+
+QString shortStem(const QString& longStem)
+{
+    if (isShortPart(longStem, 8) && !isDeviceName(longStem))
+        return longStem.toUpper();
+    QString prefix = shortPart(longStem, 4);
+    if (prefix.isEmpty())
+        prefix = QStringLiteral("GAME");
+    return prefix + digestOf(longStem);
+}
+
+QString shortName(const QString& longName, bool wholeNameIsStem)
+{
+    const NameParts parts = wholeNameIsStem ? NameParts{longName, QString(), false} : partsOf(longName);
+    const QString stem = shortStem(parts.stem);
     const QString extension = shortPart(parts.extension, 3);
     return extension.isEmpty() ? stem : stem + QLatin1Char('.') + extension;
+}
+
+QString cannotCarry(const QString& word)
+{
+    return QStringLiteral("\"%1\" cannot be handed to a DOS program: DOS takes plain ASCII text without "
+                          "< > | or quotation marks.")
+        .arg(word);
+}
+
+QString quotationMarkProblem(const QString& typed)
+{
+    for (const QString& word : typed.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (word.contains(QLatin1Char('"')))
+            return cannotCarry(word);
+    }
+    return QString();
+}
+
+bool fitsCommandLine(const QString& path)
+{
+    for (QChar c : path) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('"'))
+            return false;
+    }
+    return true;
+}
+
+QString failureIn(QByteArrayView output)
+{
+    static constexpr QByteArrayView kMark("Exit to error: ");
+    const qsizetype at = QByteArrayView(output).lastIndexOf(kMark);
+    if (at < 0)
+        return QString();
+    QByteArrayView reason = output.sliced(at + kMark.size());
+    const qsizetype end = reason.indexOf('\n');
+    if (end >= 0)
+        reason = reason.first(end);
+    return QString::fromLocal8Bit(reason).trimmed();
 }
 
 Tail commandTail(const QStringList& words)
@@ -149,11 +176,8 @@ Tail commandTail(const QStringList& words)
     QStringList quoted;
     for (const QString& word : words) {
         for (QChar c : word) {
-            if (isUnsafeInTail(c)) {
-                return {QString(), QStringLiteral("\"%1\" cannot be handed to a DOS program: DOS takes "
-                                                  "plain ASCII text without < > | or quotation marks.")
-                                       .arg(word)};
-            }
+            if (isUnsafeInTail(c))
+                return {QString(), cannotCarry(word)};
         }
         quoted << (word.isEmpty() || word.contains(QLatin1Char(' '))
                        ? QLatin1Char('"') + word + QLatin1Char('"')
@@ -189,117 +213,6 @@ QStringList dosboxArguments(const QString& driveC, const QString& driveD, const 
             batchLine(run),
             QStringLiteral("-c"),
             QStringLiteral("EXIT")};
-}
-
-Drives::Drives(const QString& programFolder)
-{
-    // The temporary folder as the environment names it, bytes and all.
-    QString temporary = fs::pathVariable("TMPDIR");
-    if (!temporary.startsWith(QLatin1Char('/')))
-        temporary = QStringLiteral("/tmp");
-    QByteArray pattern = fs::encodeName(temporary) + "/qel-dos-XXXXXX";
-    if (pattern.contains('"')) {
-        m_problem =
-            QStringLiteral("The temporary folder %1 cannot be a DOS drive: its name holds a quotation mark.")
-                .arg(temporary);
-        return;
-    }
-    if (!::mkdtemp(pattern.data())) {
-        m_problem = QStringLiteral("No folder for the DOS drives could be made in %1: %2.")
-                        .arg(temporary, QString::fromLocal8Bit(std::strerror(errno)));
-        return;
-    }
-    m_root = fs::decodeName(pattern);
-    if (!makeLink(absolute(programFolder), driveC()) ||
-        ::mkdir(fs::encodeName(driveD()).constData(), 0700) != 0) {
-        m_problem = QStringLiteral("The DOS drives could not be set up in %1: %2.")
-                        .arg(m_root, QString::fromLocal8Bit(std::strerror(errno)));
-    }
-}
-
-Drives::~Drives()
-{
-    if (m_root.isEmpty() || m_keep)
-        return;
-    if (isLink(driveD())) {
-        removeEntry(driveD());
-    } else {
-        for (const QString& name : fs::namesIn(driveD()))
-            removeEntry(driveD() + QLatin1Char('/') + name);
-        removeEntry(driveD());
-    }
-    removeEntry(driveC());
-    ::rmdir(fs::encodeName(m_root).constData());
-}
-
-QString Drives::driveC() const
-{
-    return m_root + QStringLiteral("/C");
-}
-
-QString Drives::driveD() const
-{
-    return m_root + QStringLiteral("/D");
-}
-
-QString Drives::addGame(const QString& gamePath)
-{
-    const QString game = absolute(gamePath);
-    m_gameFolder = parentOf(game);
-    const QString gameName = game.mid(game.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString name = shortName(gameName);
-    m_gameStem = partsOf(gameName).stem;
-    m_shortStem = partsOf(name).stem;
-    if (fs::entryExists(game) && makeLink(game, joinPath(driveD(), name)))
-        m_links << name;
-    // The game's own files (save states, backups) go along under the same short stem.
-    for (const QString& other : fs::namesIn(m_gameFolder)) {
-        const NameParts parts = partsOf(other);
-        if (other == gameName || !parts.hasExtension || parts.extension.size() > 3 ||
-            !fs::sameName(parts.stem, m_gameStem) || !allNameCharacters(parts.extension))
-            continue;
-        const QString linked = m_shortStem + QLatin1Char('.') + parts.extension.toUpper();
-        if (linked == name || m_links.contains(linked))
-            continue;
-        if (makeLink(joinPath(m_gameFolder, other), joinPath(driveD(), linked)))
-            m_links << linked;
-    }
-    return QStringLiteral("D:\\") + name;
-}
-
-QString Drives::addFolder(const QString& folder)
-{
-    ::rmdir(fs::encodeName(driveD()).constData());
-    if (!makeLink(absolute(folder), driveD()))
-        m_problem = QStringLiteral("The folder %1 could not be made a DOS drive: %2.")
-                        .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
-    return QStringLiteral("D:\\");
-}
-
-QStringList Drives::bringBack()
-{
-    QStringList failures;
-    if (m_gameFolder.isEmpty() || m_root.isEmpty())
-        return failures;
-    for (const QString& name : fs::namesIn(driveD())) {
-        const QString made = joinPath(driveD(), name);
-        // A link still in place was written through; anything else the program made itself.
-        if (!isRegularFile(made))
-            continue;
-        const NameParts parts = partsOf(name);
-        const QString besideGame =
-            fs::sameName(parts.stem, m_shortStem)
-                ? m_gameStem + (parts.hasExtension ? QLatin1Char('.') + parts.extension : QString())
-                : name;
-        const QString target = fs::resolveForWrite(joinPath(m_gameFolder, besideGame));
-        if (copyReplacing(made, target))
-            removeEntry(made);
-        else
-            failures << QStringLiteral("%1 could not be written: %2.")
-                            .arg(target, QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    m_keep = !failures.isEmpty();
-    return failures;
 }
 
 } // namespace qel::dos

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 // A DOS program runs in DOSBox, which QEL starts itself: the program's folder becomes drive
 // C: and the current folder, and a folder of QEL's own becomes drive D:, in which the game
-// has a short name (a link to the game) that DOS can open. DOSBox shows long names through
-// aliases numbered in the order it reads a folder, so a game's alias changes with its
-// neighbours; in a folder that holds only the game and its own files, the name is exact.
+// has a short name that DOS can open (dosdrives.h). DOSBox shows long names through aliases
+// numbered in the order it reads a folder, so a game's alias changes with its neighbours; on a
+// drive that holds only the game and its own files, under names of QEL's own, the name is
+// exact. These are the rules for those names and for DOSBox's command line.
 namespace qel::dos {
 
 // DOS's limit on a command tail, the blank before the first word included.
@@ -17,10 +19,38 @@ inline constexpr int kTailLimit = 126;
 // a dot and three, each a letter, a digit or one of DOS's marks (any case: DOSBox folds it).
 bool isShortName(const QString& name);
 
-// The short name a game of that long name takes in QEL's folder: the letters and digits of
-// its stem (upper case, at most eight; "GAME" when none is left) and of its extension (at
-// most three). "Mario Land 2.sgb" gives "MARIOLAN.SGB", "a.b.c.gb" "ABC.GB".
-QString shortName(const QString& longName);
+// True for the names DOS opens as devices whatever their extension (NUL, CON, AUX, PRN,
+// COM1-COM9, LPT1-LPT9, CLOCK$ and DOSBox's memory managers), compared without regard to case.
+bool isDeviceName(QStringView stem);
+
+// The short stem a game's long stem takes on QEL's drive. A stem that is already a short one of
+// letters, digits, '_' and '-' (and no device) keeps its letters, upper-cased: "tetris" gives
+// "TETRIS". Any other takes up to four of those letters and four of a digest of the whole long
+// stem, so that it is the same at every launch whatever the game's neighbours, and two long
+// stems of one folder differ unless their digests meet (the launch checks): "Mario Land" gives
+// "MARI" and four more, "Mario Land 2" four others.
+QString shortStem(const QString& longStem);
+
+// The short name of a file: the short stem of everything before its last dot and the letters
+// and digits of its extension (at most three). A name whose whole text is its stem (a game
+// launched by its save state, handed over without extension) gets no extension.
+QString shortName(const QString& longName, bool wholeNameIsStem = false);
+
+// The message for a word that cannot reach a DOS program as it stands.
+QString cannotCarry(const QString& word);
+
+// The first of the blank-separated words of a text the user typed (options, cheat codes) that
+// holds a quotation mark, which splitting would silently drop; with cannotCarry()'s message.
+// Empty when there is none.
+QString quotationMarkProblem(const QString& typed);
+
+// True when a folder's path can stand on one of DOSBox's command lines: none of its characters
+// would end the line or the quoted name (a control character, a quotation mark).
+bool fitsCommandLine(const QString& path);
+
+// DOSBox's own reason for ending without running the program ("Can't init SDL ..."), read from
+// what it printed; empty when it printed none. DOSBox exits with status 0 even then.
+QString failureIn(QByteArrayView output);
 
 // The command tail DOS hands the program: the words joined by blanks, a word holding a
 // blank (or an empty one) in quotes. `problem` says why the words cannot reach a DOS
@@ -37,44 +67,5 @@ Tail commandTail(const QStringList& words);
 // The commands go through DOSBox's batch processing, so a percent sign is doubled.
 QStringList dosboxArguments(const QString& driveC, const QString& driveD, const QString& program,
                             const QString& tail);
-
-// QEL's folder for one run: C links to the program's folder, D is the game's drive. Removed
-// with the object. Files the program made on drive D are brought back beside the game.
-class Drives {
-public:
-    explicit Drives(const QString& programFolder);
-    ~Drives();
-    Drives(const Drives&) = delete;
-    Drives& operator=(const Drives&) = delete;
-
-    // Why the folder could not be made; empty when it was.
-    QString problem() const { return m_problem; }
-    QString driveC() const;
-    QString driveD() const;
-
-    // Puts the game (which need not exist) on drive D under its short name, with the files
-    // beside it that share its stem (save states and the like) under the same short stem,
-    // and returns the game's DOS path ("D:\MARIOLAN.SGB").
-    QString addGame(const QString& gamePath);
-
-    // Makes drive D the folder itself and returns its DOS path ("D:\").
-    QString addFolder(const QString& folder);
-
-    // Brings what the program wrote on drive D beside the game: a file under the game's short
-    // stem takes the game's own stem ("MARIOLAN.RTS" becomes "Mario Land.RTS"), any other
-    // keeps its name. Files the program wrote through the links are already in place.
-    // Returns the files that could not be brought back, with the reason; the folder is then
-    // kept, so that they are not lost.
-    QStringList bringBack();
-
-private:
-    QString m_root;
-    QString m_problem;
-    QString m_gameFolder;
-    QString m_gameStem;  // the game's own stem
-    QString m_shortStem; // its stem on drive D
-    QStringList m_links; // names on drive D that link to the game and its files
-    bool m_keep = false;
-};
 
 } // namespace qel::dos

@@ -22,20 +22,6 @@ namespace {
 int g_running = 0;
 
 // What waits for the end of the long work running now (a request to close, say).
-struct AfterWork {
-    QPointer<QObject> context;
-    std::function<void()> call;
-};
-QList<AfterWork> g_afterWork;
-
-void postAfterWork()
-{
-    const QList<AfterWork> calls = std::exchange(g_afterWork, {});
-    for (const AfterWork& after : calls) {
-        if (after.context)
-            QMetaObject::invokeMethod(after.context, after.call, Qt::QueuedConnection);
-    }
-}
 
 // Work that ends sooner shows no busy cursor: a cursor flashing at every click would only
 // distract.
@@ -122,8 +108,7 @@ void LongWork::run(const std::function<void()>& work)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     // Input that came in with the end of the work is dropped too.
     QCoreApplication::processEvents();
-    if (--g_running == 0)
-        postAfterWork();
+    --g_running;
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -147,15 +132,6 @@ int LongWork::onMainThread(const std::function<int()>& call)
         },
         Qt::BlockingQueuedConnection);
     return answer;
-}
-
-void LongWork::whenDone(QObject* context, const std::function<void()>& call)
-{
-    if (!isRunning()) {
-        QMetaObject::invokeMethod(context, call, Qt::QueuedConnection);
-        return;
-    }
-    g_afterWork.append({context, call});
 }
 
 bool LongWork::isRunning()

@@ -40,10 +40,6 @@ public:
 
     // True while long work runs.
     static bool isRunning();
-
-    // Runs `call` on the main thread once no long work runs (at once, queued, when none does);
-    // nothing when `context` is gone by then. For what must wait for the work: a request to close.
-    static void whenDone(QObject* context, const std::function<void()>& call);
 };
 
 // A message box whose boxes are shown on the main thread, for work that asks the user

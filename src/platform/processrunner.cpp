@@ -1,6 +1,7 @@
 #include "platform/processrunner.h"
 
 #include "platform/dosbox.h"
+#include "platform/dosdrives.h"
 #include "platform/droppedinput.h"
 #include "platform/fileaccess.h"
 #include "platform/filenames.h"
@@ -10,10 +11,12 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <memory>
 #include <vector>
 
 #include <cerrno>
@@ -32,6 +35,15 @@ namespace qel {
 namespace {
 
 int g_waits = 0;
+
+struct AfterWaits {
+    QPointer<QObject> context;
+    std::function<void()> call;
+};
+QList<AfterWaits> g_afterWaits;
+
+// What DOSBox printed last is where its reason for ending stands.
+constexpr qsizetype kOutputKept = 64 * 1024;
 
 QString dosboxProgram()
 {
@@ -103,7 +115,8 @@ QStringList dosWords(const ProgramCall& call)
         words << QStringLiteral("D:\\");
     words << call.arguments;
     if (!call.fileArgument.isNull())
-        words << QStringLiteral("D:\\") + dos::shortName(fileNameOf(call.fileArgument));
+        words << QStringLiteral("D:\\") +
+                     dos::shortName(fileNameOf(call.fileArgument), call.fileArgumentIsStem);
     return words;
 }
 
@@ -118,6 +131,8 @@ QString dosProblem(const ProgramCall& call)
                               "to a DOS name: at most eight letters or digits, a dot and three more "
                               "(KIVU.EXE).")
             .arg(call.program);
+    if (const QString problem = dos::quotationMarkProblem(call.typedArguments); !problem.isEmpty())
+        return problem;
     return dos::commandTail(dosWords(call)).problem;
 }
 
@@ -174,7 +189,7 @@ std::vector<char*> pointersTo(std::vector<QByteArray>& words)
 // streams, with default signal handling and no blocked signals.
 // Every word goes over as the exact bytes it stands for (see filenames.h). A wine child gets
 // a UTF-8 locale; any other child our environment as it is.
-pid_t spawn(const CommandLine& command, bool throughWine, int* error)
+pid_t spawn(const CommandLine& command, bool throughWine, int outputFd, int* error)
 {
     std::vector<QByteArray> words{fs::encodeName(command.program)};
     for (const QString& argument : command.arguments)
@@ -196,9 +211,16 @@ pid_t spawn(const CommandLine& command, bool throughWine, int* error)
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outputFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+    }
     pid_t pid = 0;
-    const int result = posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(),
+    const int result = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(),
                                    throughWine ? wineEnvironment.data() : environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     *error = result;
     return result == 0 ? pid : -1;
@@ -228,6 +250,24 @@ void reap(pid_t pid)
     }
 }
 
+// Passes what the child printed on to our standard output and keeps its end. False at the end
+// of the output.
+bool passOn(int fd, QByteArray& kept)
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got < 0 && errno == EAGAIN;
+        [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, buffer, size_t(got));
+        kept.append(buffer, qsizetype(got));
+        if (kept.size() > kOutputKept)
+            kept.remove(0, kept.size() - kOutputKept);
+    }
+}
+
 } // namespace
 
 bool ProcessRunner::isWaiting()
@@ -242,7 +282,21 @@ ChildWait::ChildWait()
 
 ChildWait::~ChildWait()
 {
-    --g_waits;
+    if (--g_waits > 0)
+        return;
+    for (const AfterWaits& after : std::exchange(g_afterWaits, {})) {
+        if (after.context)
+            QMetaObject::invokeMethod(after.context, after.call, Qt::QueuedConnection);
+    }
+}
+
+void ChildWait::whenNoneLeft(QObject* context, const std::function<void()>& call)
+{
+    if (g_waits == 0) {
+        QMetaObject::invokeMethod(context, call, Qt::QueuedConnection);
+        return;
+    }
+    g_afterWaits.append({context, call});
 }
 
 QString SystemProcessRunner::findProgram(const QString& name)
@@ -298,71 +352,91 @@ QString SystemProcessRunner::runProgram(const ProgramCall& call)
 
 QString SystemProcessRunner::runInDosBox(const ProgramCall& call)
 {
+    // The run owns its files until they are home: a request to end waits for all of it.
+    ChildWait wait;
     dos::Drives drives(folderOf(call.program));
     QStringList words;
     if (!call.folderArgument.isNull())
         words << drives.addFolder(call.folderArgument);
     words << call.arguments;
     if (!call.fileArgument.isNull())
-        words << drives.addGame(call.fileArgument);
+        words << drives.addGame(call.fileArgument, call.fileArgumentIsStem);
     if (!drives.problem().isEmpty())
         return drives.problem();
     const dos::Tail tail = dos::commandTail(words);
     if (!tail.problem.isEmpty())
         return tail.problem;
+    if (!drives.seal())
+        return drives.problem();
     const CommandLine start{dosboxProgram(),
                             dos::dosboxArguments(drives.driveC(), drives.driveD(),
                                                  fileNameOf(call.program).toUpper(), tail.text)};
-    if (const QString problem = runAndWait(start, false); !problem.isEmpty())
-        return problem;
-    const QStringList lost = drives.bringBack();
-    if (lost.isEmpty())
-        return QString();
-    return QStringLiteral("The DOS program wrote files that could not be put beside the game; they are kept "
-                          "in %1.\n")
-               .arg(drives.driveD()) +
-           lost.join(QLatin1Char('\n'));
+    QByteArray output;
+    QString problem = runAndWait(start, false, &output);
+    if (const QString failure = dos::failureIn(output); problem.isEmpty() && !failure.isEmpty())
+        problem = QStringLiteral("DOSBox could not run %1: %2").arg(call.program, failure);
+    if (const QString kept = drives.bringHome(); !kept.isEmpty()) {
+        // Also where it outlasts a box that a request to end closes at once.
+        qWarning("%s", qPrintable(kept));
+        problem = problem.isEmpty() ? kept : problem + QStringLiteral("\n\n") + kept;
+    }
+    return problem;
 }
 
-QString SystemProcessRunner::runAndWait(const CommandLine& start, bool throughWine)
+QString SystemProcessRunner::runAndWait(const CommandLine& start, bool throughWine, QByteArray* output)
 {
+    int pipeFds[2] = {-1, -1};
+    if (output && ::pipe2(pipeFds, O_CLOEXEC) != 0)
+        pipeFds[0] = pipeFds[1] = -1;
     int error = 0;
-    const pid_t pid = spawn(start, throughWine, &error);
-    if (pid <= 0)
+    const pid_t pid = spawn(start, throughWine, pipeFds[1], &error);
+    if (pipeFds[1] >= 0)
+        ::close(pipeFds[1]);
+    if (pid <= 0) {
+        if (pipeFds[0] >= 0)
+            ::close(pipeFds[0]);
         return nativeProblem(start.program, error);
+    }
 
     // The wait keeps the window painting and answering the window manager, but what the user
-    // types or clicks meanwhile is dropped, as if the program were blocked.
+    // types or clicks meanwhile is dropped, as if the program were blocked. It lasts until the
+    // child has ended, also when the program is asked to quit meanwhile: events are taken
+    // directly, as an event loop would not run again once the program is quitting.
     ChildWait wait;
     DroppedInput dropped;
-    QEventLoop loop;
     bool ended = false;
-    const int pidFd = openPidFd(pid);
-    if (pidFd >= 0) {
-        QSocketNotifier notifier(pidFd, QSocketNotifier::Read);
-        QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&ended, &loop] {
-            ended = true;
-            loop.quit();
+    std::unique_ptr<QSocketNotifier> outputNotifier;
+    if (pipeFds[0] >= 0) {
+        ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
+        outputNotifier = std::make_unique<QSocketNotifier>(pipeFds[0], QSocketNotifier::Read);
+        QObject::connect(outputNotifier.get(), &QSocketNotifier::activated, [&] {
+            if (!passOn(pipeFds[0], *output))
+                outputNotifier->setEnabled(false);
         });
-        loop.exec();
-        notifier.setEnabled(false);
-        ::close(pidFd);
-    } else {
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, &loop, [pid, &ended, &loop] {
-            if (childHasEnded(pid)) {
-                ended = true;
-                loop.quit();
-            }
-        });
-        poll.start();
-        loop.exec();
     }
-    // The loop also ends when the whole program is quitting; the child then runs on by itself.
-    if (!ended)
-        return QString();
+    const int pidFd = openPidFd(pid);
+    std::unique_ptr<QSocketNotifier> endNotifier;
+    QTimer poll;
+    if (pidFd >= 0) {
+        endNotifier = std::make_unique<QSocketNotifier>(pidFd, QSocketNotifier::Read);
+        QObject::connect(endNotifier.get(), &QSocketNotifier::activated, [&ended] { ended = true; });
+    } else {
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [pid, &ended] { ended = childHasEnded(pid); });
+        poll.start();
+    }
+    while (!ended)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    endNotifier.reset();
+    if (pidFd >= 0)
+        ::close(pidFd);
     reap(pid);
+    if (pipeFds[0] >= 0) {
+        // What the child wrote before its end is in the pipe by now.
+        outputNotifier.reset();
+        passOn(pipeFds[0], *output);
+        ::close(pipeFds[0]);
+    }
     // Input that came in with the child's end is dropped too.
     QCoreApplication::processEvents();
     return QString();

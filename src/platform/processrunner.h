@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
+
 namespace qel {
 
 // A program the program knows by its file (the emulator, the lister), and the words it is
@@ -20,6 +24,11 @@ struct ProgramCall {
     QString commandText;
     // A first argument naming a folder (the lister's), null for none.
     QString folderArgument;
+    // The file argument names a game without its extension (a game launched by its save state).
+    bool fileArgumentIsStem = false;
+    // The arguments as the user typed them, before they were split into words (the options and
+    // cheat codes); a DOS program refuses a quotation mark there, which splitting would drop.
+    QString typedArguments{};
 };
 
 // Runs child programs and waits for their end (the emulator, the renaming lister).
@@ -48,13 +57,18 @@ public:
     static bool isWaiting();
 };
 
-// Marks a wait for a child for as long as it lives; waits may nest.
+// Marks a wait for a child for as long as it lives; waits may nest. A DOS run is one wait
+// until its files are home.
 class ChildWait {
 public:
     ChildWait();
     ~ChildWait();
     ChildWait(const ChildWait&) = delete;
     ChildWait& operator=(const ChildWait&) = delete;
+
+    // Runs `call` on the main thread once no wait is marked (queued at once when none is);
+    // nothing when `context` is gone by then. For what must wait for the child: a request to end.
+    static void whenNoneLeft(QObject* context, const std::function<void()>& call);
 };
 
 // The real runner: no shell; the program is found without regard to case and runs as its
@@ -78,8 +92,9 @@ public:
 
 private:
     static QString runInDosBox(const ProgramCall& call);
-    // Empty when the child ran to its end, else why it could not start.
-    static QString runAndWait(const CommandLine& start, bool throughWine);
+    // Empty when the child ran to its end, else why it could not start. With `output`, what
+    // the child prints is passed on to our standard output and its end kept there.
+    static QString runAndWait(const CommandLine& start, bool throughWine, QByteArray* output = nullptr);
 };
 
 } // namespace qel

@@ -1,9 +1,11 @@
 // A real DOS program as the emulator, in real DOSBox: a stand-in assembled with nasm as an MZ
 // program records its command tail, its current folder, whether it could open its last
-// argument and that file's size, and writes a save state beside the game as the emulator
-// does. Skipped when DOSBox or nasm is not installed.
+// argument and that file's size, writes a save state beside the game as the emulator does, and
+// then keeps its files as its script says (appends, renames, deletes, makes files and folders).
+// Skipped when DOSBox or nasm is not installed.
 #include "launch/launcher.h"
 
+#include "platform/dosbox.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
 #include "platform/processrunner.h"
@@ -12,11 +14,13 @@
 #include "support/launchfixture.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace qel;
@@ -97,6 +101,8 @@ protected:
     }
 
     QString record() const { return emulators + "/RECORD.TXT"; }
+    // What the DOS program does after its record (see dosrecorder.asm).
+    void script(const QByteArray& steps) { writeRaw(emulators + "/SCRIPT.TXT", steps); }
 
     test::ScopedCurrentFolder keepFolder;
     test::TempFolder dir;
@@ -104,6 +110,7 @@ protected:
     test::ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
     test::ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
     test::ScopedEnv home{"HOME", dir.mkdir("home").toLocal8Bit()};
+    test::ScopedEnv temporary{"TMPDIR", dir.mkdir("tmp").toLocal8Bit()};
     QString emulators = dir.filePath("my emu");
     SettingsStore settings{dir.filePath("config/QEL/Kivu.ini")};
     SystemProcessRunner runner;
@@ -115,54 +122,63 @@ protected:
 } // namespace
 
 // Each game reaches the DOS program under a name it opens, and it is the right file: every
-// game has a size of its own, and the neighbours whose long names DOSBox would alias alike
-// are there too.
+// game has a size of its own, and the neighbours whose long names DOSBox would alias alike, or
+// whose names DOS would take for a device, are there too.
 TEST_F(DosLaunch, EveryGameOpensUnderADosName)
 {
-    struct Case {
-        QString onDisk;
-        const char* dosName;
+    const QStringList games = {
+        "roms/TETRIS.GB",
+        "roms/tetris2.gb",
+        "My Roms/Mario Land.sgb",
+        "My Roms/Mario Land 2.sgb",
+        "My Roms/MARIOL~1.SGB.gb",
+        "My Roms/a.b.c.gb",
+        "My Roms/Zelda [!] (E).gbc",
+        QString::fromUtf8("Größe/Straße.gb"),
+        QString::fromUtf8("roms/pok") + QChar(0xDCE9) + "mon.gb",
+        "devices/Nul.gb",
+        "devices/Con.gb",
+        "devices/Aux.gb",
+        "devices/Prn.gb",
+        "devices/Com1.gb",
+        "devices/N.U.L.gb",
     };
-    const QList<Case> cases = {
-        {"roms/TETRIS.GB", "TETRIS.GB"},
-        {"roms/tetris2.gb", "TETRIS2.GB"},
-        {"My Roms/Mario Land.sgb", "MARIOLAN.SGB"},
-        {"My Roms/Mario Land 2.sgb", "MARIOLAN.SGB"},
-        {"My Roms/MARIOL~1.SGB.gb", "MARIOL1S.GB"},
-        {"My Roms/a.b.c.gb", "ABC.GB"},
-        {"My Roms/Zelda [!] (E).gbc", "ZELDAE.GBC"},
-        {QString::fromUtf8("Größe/Straße.gb"), "STRAE.GB"},
-        {QString::fromUtf8("roms/pok") + QChar(0xDCE9) + "mon.gb", "POKMON.GB"},
-    };
-    for (qsizetype i = 0; i < cases.size(); ++i) {
-        QDir().mkpath(QFileInfo(dir.filePath(cases[i].onDisk)).absolutePath());
-        writeRaw(dir.filePath(cases[i].onDisk), QByteArray(100 + int(i), 'R'));
+    for (qsizetype i = 0; i < games.size(); ++i) {
+        QDir().mkpath(QFileInfo(dir.filePath(games[i])).absolutePath());
+        writeRaw(dir.filePath(games[i]), QByteArray(100 + int(i), 'R'));
     }
-    for (const Case& c : cases)
-        launcher.runGame(dir.filePath(c.onDisk), options);
+    for (const QString& game : games)
+        launcher.runGame(dir.filePath(game), options);
 
     const QList<DosRun> runs = readRuns(record());
-    ASSERT_EQ(runs.size(), cases.size())
+    ASSERT_EQ(runs.size(), games.size())
         << "messages: " << (messages.shown().isEmpty() ? "" : messages.shown()[0].text.toStdString());
+    QStringList dosNames;
     for (qsizetype i = 0; i < runs.size(); ++i) {
-        const QString dosPath = QStringLiteral("D:\\") + QLatin1String(cases[i].dosName);
-        EXPECT_EQ(runs[i].tail, " -gb -video 0 -volume 0 " + dosPath) << cases[i].dosName;
-        EXPECT_EQ(runs[i].folder, QString("C:\\")) << cases[i].dosName;
-        EXPECT_EQ(runs[i].openedSize, 100 + i) << "the right file: " << cases[i].dosName;
+        const QString dosName = dos::shortName(QFileInfo(games[i]).fileName());
+        const std::string name = games[i].toStdString();
+        EXPECT_EQ(runs[i].tail.toStdString(), " -gb -video 0 -volume 0 D:\\" + dosName.toStdString()) << name;
+        EXPECT_EQ(runs[i].folder, QString("C:\\")) << name;
+        EXPECT_EQ(runs[i].openedSize, 100 + i) << "the right file, never a device: " << name;
+        EXPECT_FALSE(dosNames.contains(dosName)) << name;
+        dosNames << dosName;
     }
+    EXPECT_EQ(dosNames[0], QString("TETRIS.GB"));
+    EXPECT_EQ(dosNames[1], QString("TETRIS2.GB"));
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 // The save state the DOS program writes under the game's short name is the game's own: it
-// comes back beside the game, is written through when it is there, and its backup is made.
+// comes back beside the game, is written over the old one, and its backup is made.
 TEST_F(DosLaunch, TheSaveStateStaysWithTheGame)
 {
     const QString game = dir.write("My Roms/Mario Land 2.sgb", "ROM");
     dir.write("My Roms/Mario Land.sgb", "NEIGHBOUR");
+    const QString stem = dos::shortStem("Mario Land 2");
 
     launcher.runGame(game, options);
     ASSERT_EQ(readRuns(record()).size(), 1);
-    EXPECT_EQ(readRuns(record())[0].saved, QString("D:\\MARIOLAN.RTS"));
+    EXPECT_EQ(readRuns(record())[0].saved, "D:\\" + stem + ".RTS");
     EXPECT_EQ(dir.read("My Roms/Mario Land 2.RTS"), QByteArray("saved by the DOS stand-in\r\n"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("My Roms/Mario Land.RTS"))) << "not the neighbour's";
 
@@ -176,8 +192,144 @@ TEST_F(DosLaunch, TheSaveStateStaysWithTheGame)
     // a save state launched: the program gets the game's path without ".RTS"
     launcher.runGame(dir.filePath("My Roms/Mario Land 2.RTS"), options);
     ASSERT_EQ(readRuns(record()).size(), 3);
-    EXPECT_EQ(readRuns(record())[2].tail, QString(" -gb -video 0 -volume 0 D:\\MARIOLAN"));
+    EXPECT_EQ(readRuns(record())[2].tail, " -gb -video 0 -volume 0 D:\\" + stem);
     EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// Launched by its save state, a game whose name holds dots gets its own files, never those of
+// the neighbour its name would be cut to.
+TEST_F(DosLaunch, AGameLaunchedByItsSaveStateGetsItsOwnFiles)
+{
+    for (const QString stem : {"Tetris v1.1", "Tetris (JU) (V1.1) [!]"}) {
+        const QString neighbour = stem.left(stem.lastIndexOf('.'));
+        dir.write("roms/" + neighbour + ".gb", "NEIGHBOUR ROM");
+        dir.write("roms/" + neighbour + ".RTS", "NEIGHBOUR STATE");
+        dir.write("roms/" + stem + ".gb", "ROM");
+        const QString state = dir.write("roms/" + stem + ".RTS", "STATE");
+        script("A *.RTS +PLAYED\r\nW *.SAV BATTERY\r\n");
+
+        launcher.runGame(state, options);
+
+        ASSERT_FALSE(readRuns(record()).isEmpty()) << stem.toStdString();
+        EXPECT_TRUE(readRuns(record()).last().tail.endsWith("D:\\" + dos::shortStem(stem)))
+            << stem.toStdString();
+        EXPECT_EQ(dir.read("roms/" + stem + ".RTS"), QByteArray("STATE+PLAYED")) << stem.toStdString();
+        EXPECT_EQ(dir.read("roms/" + stem + ".SAV"), QByteArray("BATTERY")) << stem.toStdString();
+        EXPECT_EQ(dir.read("roms/" + neighbour + ".RTS"), QByteArray("NEIGHBOUR STATE"))
+            << stem.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("roms/" + neighbour + ".SAV"))) << stem.toStdString();
+    }
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().value(0).text.toStdString();
+}
+
+// An emulator of its era appends to its battery save, renames its old state to a backup before
+// it writes a new one, deletes and re-creates a state, and makes files and folders of its own:
+// every one of them comes home, and a name already taken beside the game is kept and said.
+TEST_F(DosLaunch, EverySaveComesHomeAsTheEmulatorLeftIt)
+{
+    const QString game = dir.write("roms/Super Mario Land.gb", "ROM");
+    dir.write("roms/Super Mario Land.sav", "BATTERY");
+    dir.write("roms/Super Mario Land.RTS", "OLD STATE");
+    dir.write("roms/Super Mario Land.RT1", "STATE 1");
+    dir.write("roms/Super Mario Land 2.gb", "NEIGHBOUR");
+    dir.write("roms/GAMES.LST", "MY LIST");
+    script("A *.SAV +MORE\r\nR *.RTS *.BAK\r\nW *.RTS NEW STATE\r\nD *.RT1\r\nW *.RT1 STATE 1 AGAIN\r\n"
+           "M D:\\SNAP\r\nW D:\\SNAP\\SHOT1.BMP PICTURE\r\nW D:\\GAMES.LST EMULATOR'S LIST\r\n");
+
+    launcher.runGame(game, options);
+
+    ASSERT_EQ(readRuns(record()).size(), 1);
+    EXPECT_EQ(dir.read("roms/Super Mario Land.sav"), QByteArray("BATTERY+MORE"));
+    // the stand-in wrote its own state before the script renamed it
+    EXPECT_EQ(dir.read("roms/Super Mario Land.BAK"), QByteArray("saved by the DOS stand-in\r\n"));
+    EXPECT_EQ(dir.read("roms/Super Mario Land.RTS"), QByteArray("NEW STATE"));
+    EXPECT_EQ(dir.read("roms/Super Mario Land.RT1"), QByteArray("STATE 1 AGAIN"));
+    EXPECT_EQ(dir.read("roms/SNAP/SHOT1.BMP"), QByteArray("PICTURE"));
+    EXPECT_EQ(dir.read("roms/GAMES.LST"), QByteArray("MY LIST"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("roms/Super Mario Land 2.RTS")));
+    ASSERT_EQ(messages.shown().size(), 1);
+    const QString said = messages.shown()[0].text;
+    const QRegularExpressionMatch kept =
+        QRegularExpression(QRegularExpression::escape(dir.filePath("tmp/")) + "qel-dos-\\w+/D/GAMES.LST")
+            .match(said);
+    ASSERT_TRUE(kept.hasMatch()) << said.toStdString();
+    EXPECT_TRUE(said.contains("kept in " + QFileInfo(kept.captured()).path())) << said.toStdString();
+    EXPECT_EQ(readRaw(kept.captured()), QByteArray("EMULATOR'S LIST"));
+}
+
+// DOSBox that cannot start says why and exits with status 0; the program never ran.
+TEST_F(DosLaunch, DosBoxThatCannotStartIsSaidWithItsReason)
+{
+    const QString game = dir.write("roms/tetris.gb", "ROM");
+    test::ScopedEnv noVideo("SDL_VIDEODRIVER", "nosuchdevice");
+
+    launcher.runGame(game, options);
+
+    EXPECT_TRUE(readRuns(record()).isEmpty());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].text.startsWith("DOSBox could not run " + emulators + "/KIVU.EXE: "))
+        << messages.shown()[0].text.toStdString();
+    EXPECT_TRUE(messages.shown()[0].text.contains("video")) << messages.shown()[0].text.toStdString();
+    EXPECT_EQ(messages.shown()[0].title, QString("QEL (Error)"));
+}
+
+TEST_F(DosLaunch, AQuotationMarkInACheatCodeIsRefusedNotDropped)
+{
+    const QString game = dir.write("roms/tetris.gb", "ROM");
+    options.DoCheat = true;
+    options.COption[1] = true;
+    options.CheatCode[1] = "A\"B";
+
+    launcher.runGame(game, options);
+
+    EXPECT_TRUE(readRuns(record()).isEmpty());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].text, dos::cannotCarry("A\"B"));
+}
+
+// A drive whose disk fills during the run may hold a state cut short: the good state beside the
+// game is never replaced by it. Needs root for a small tmpfs.
+TEST_F(DosLaunch, AStateWrittenOnAFullDiskNeverReplacesAGoodOne)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a small tmpfs needs root";
+    const QString small = dir.mkdir("small");
+    if (::mount("tmpfs", fs::encodeName(small).constData(), "tmpfs", 0, "size=2m") != 0)
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    const QString game = dir.write("roms/tetris.gb", "ROM");
+    dir.write("roms/tetris.RTS", "GOOD STATE");
+    script("F D:\\FILL.BIN\r\nD *.RTS\r\nW *.RTS CUT SHORT\r\n");
+    {
+        test::ScopedEnv smallTemporary("TMPDIR", fs::encodeName(small));
+        launcher.runGame(game, options);
+    }
+    ::umount2(fs::encodeName(small).constData(), MNT_DETACH);
+
+    ASSERT_EQ(readRuns(record()).size(), 1);
+    EXPECT_EQ(dir.read("roms/tetris.RTS"), QByteArray("GOOD STATE"));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].text.contains("full")) << messages.shown()[0].text.toStdString();
+}
+
+TEST_F(DosLaunch, ADriveWithNoRoomRunsNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a small tmpfs needs root";
+    const QString small = dir.mkdir("small");
+    if (::mount("tmpfs", fs::encodeName(small).constData(), "tmpfs", 0, "size=4k") != 0)
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    const QString game = dir.write("roms/tetris.gb", "ROM");
+    dir.write("roms/tetris.RTS", "GOOD STATE");
+    {
+        test::ScopedEnv smallTemporary("TMPDIR", fs::encodeName(small));
+        launcher.runGame(game, options);
+    }
+    ::umount2(fs::encodeName(small).constData(), MNT_DETACH);
+
+    EXPECT_TRUE(readRuns(record()).isEmpty());
+    EXPECT_EQ(dir.read("roms/tetris.RTS"), QByteArray("GOOD STATE"));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].text.contains("no room")) << messages.shown()[0].text.toStdString();
 }
 
 TEST_F(DosLaunch, ACommandTooLongForDosIsSaidAndNothingRuns)

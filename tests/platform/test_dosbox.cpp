@@ -1,33 +1,12 @@
 #include "platform/dosbox.h"
 
 #include "platform/filenames.h"
-#include "support/tempfolder.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstring>
 
 using namespace qel;
-
-namespace {
-
-bool isLink(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(fs::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-QString linkTarget(const QString& path)
-{
-    return QFileInfo(path).symLinkTarget();
-}
-
-} // namespace
 
 TEST(DosNames, AShortNameIsOneDosOpensAsItStands)
 {
@@ -56,29 +35,71 @@ TEST(DosNames, AShortNameIsOneDosOpensAsItStands)
         EXPECT_EQ(dos::isShortName(QString::fromUtf8(c.name)), c.isShort) << c.name;
 }
 
-TEST(DosNames, AGameTakesTheLettersAndDigitsOfItsNameUpToEightAndThree)
+TEST(DosNames, AShortStemOfLettersAndDigitsIsKeptUpperCased)
 {
     const struct {
         const char* longName;
         const char* shortName;
     } cases[] = {
-        {"tetris.gb", "TETRIS.GB"},
-        {"Mario Land.sgb", "MARIOLAN.SGB"},
-        {"Mario Land 2.sgb", "MARIOLAN.SGB"},
-        {"MARIOL~1.SGB.txt", "MARIOL1S.TXT"},
-        {"a.b.c.gb", "ABC.GB"},
-        {"Zelda [!] (E).gbc", "ZELDAE.GBC"},
-        {"Größe.gb", "GRE.GB"},
-        {"ポケモン.gb", "GAME.GB"},
-        {"game.gbzip", "GAME.GBZ"},
-        {"tetrisgb", "TETRISGB"},
-        {"long_name-with-marks.cgb", "LONG_NAM.CGB"},
+        {"tetris.gb", "TETRIS.GB"},         {"TETRIS2.GB", "TETRIS2.GB"}, {"tetrisgb", "TETRISGB"},
+        {"game_1-b.gbzip", "GAME_1-B.GBZ"}, {"x.cgb", "X.CGB"},
     };
+    for (const auto& c : cases)
+        EXPECT_EQ(dos::shortName(QString::fromUtf8(c.longName)), QString::fromLatin1(c.shortName))
+            << c.longName;
+}
+
+// Any other stem takes up to four of its letters and a digest of the whole stem: the same at
+// every launch, and another for every other stem, so that neighbours never share one.
+TEST(DosNames, ALongStemTakesItsFirstLettersAndADigestOfTheWholeStem)
+{
+    const struct {
+        const char* longName;
+        const char* prefix;
+        const char* extension;
+    } cases[] = {
+        {"Mario Land.sgb", "MARI", ".SGB"},
+        {"Mario Land 2.sgb", "MARI", ".SGB"},
+        {"MARIOL~1.SGB.txt", "MARI", ".TXT"},
+        {"a.b.c.gb", "ABC", ".GB"},
+        {"Zelda [!] (E).gbc", "ZELD", ".GBC"},
+        {"Größe.gb", "GRE", ".GB"},
+        {"ポケモン.gb", "GAME", ".GB"},
+        {"long_name-with-marks.cgb", "LONG", ".CGB"},
+        {"Nul.gb", "NUL", ".GB"},
+        {"com1.gb", "COM1", ".GB"},
+        {"N.U.L.gb", "NUL", ".GB"},
+    };
+    QStringList stems;
     for (const auto& c : cases) {
         const QString name = dos::shortName(QString::fromUtf8(c.longName));
-        EXPECT_EQ(name, QString::fromLatin1(c.shortName)) << c.longName;
+        EXPECT_TRUE(name.startsWith(QLatin1String(c.prefix))) << c.longName << " " << name.toStdString();
+        EXPECT_TRUE(name.endsWith(QLatin1String(c.extension))) << c.longName << " " << name.toStdString();
+        EXPECT_EQ(name.size(), qsizetype(std::strlen(c.prefix) + 4 + std::strlen(c.extension))) << c.longName;
         EXPECT_TRUE(dos::isShortName(name)) << c.longName;
+        EXPECT_EQ(name, dos::shortName(QString::fromUtf8(c.longName))) << "the same every time";
+        const QString stem = name.left(name.indexOf('.'));
+        EXPECT_FALSE(dos::isDeviceName(stem)) << c.longName;
+        EXPECT_FALSE(stems.contains(stem)) << c.longName;
+        stems << stem;
     }
+}
+
+TEST(DosNames, DevicesAreKnownInAnyCase)
+{
+    for (const char* device : {"NUL", "con", "Aux", "PRN", "COM1", "com9", "LPT1", "lpt9", "CLOCK$"})
+        EXPECT_TRUE(dos::isDeviceName(QString::fromLatin1(device))) << device;
+    for (const char* plain : {"NULL", "COM", "COM10", "LPT0", "CONS", "TETRIS"})
+        EXPECT_FALSE(dos::isDeviceName(QString::fromLatin1(plain))) << plain;
+}
+
+// A game launched by its save state is handed over without extension: every dot is its stem's.
+TEST(DosNames, AWholeNameThatIsAStemIsNeverCutAtADot)
+{
+    EXPECT_EQ(dos::shortName("Tetris v1.1", true), dos::shortStem("Tetris v1.1"));
+    EXPECT_NE(dos::shortName("Tetris v1.1", true), dos::shortStem("Tetris v1"));
+    EXPECT_EQ(dos::shortName("Tetris (JU) (V1.1) [!]", true), dos::shortStem("Tetris (JU) (V1.1) [!]"));
+    EXPECT_EQ(dos::shortName("tetris", true), QString("TETRIS"));
 }
 
 TEST(DosCommandTail, JoinsTheWordsAndQuotesOnlyThoseWithBlanks)
@@ -101,7 +122,7 @@ TEST(DosCommandTail, ATailLongerThanDosTakesIsRefusedNotCut)
 
 TEST(DosCommandTail, RefusesWhatDosCannotCarryOrDosBoxWouldRedirect)
 {
-    for (const char* word : {"a>b", "a<b", "a|b", "\"", "Größe.gif", "tab\there"}) {
+    for (const char* word : {"a>b", "a<b", "a|b", "\"", "A\"B", "Größe.gif", "tab\there"}) {
         const dos::Tail tail = dos::commandTail({"-background", QString::fromUtf8(word)});
         EXPECT_TRUE(tail.text.isEmpty()) << word;
         EXPECT_TRUE(tail.problem.contains(QString::fromUtf8(word))) << word;
@@ -119,104 +140,26 @@ TEST(DosBoxArguments, MountTheDrivesRunTheProgramAndLeave)
     EXPECT_EQ(dos::dosboxArguments("/C", "/D", "KIVU.EXE", QString())[10], QString("KIVU.EXE"));
 }
 
-class DosDrives : public ::testing::Test {
-protected:
-    test::TempFolder dir;
-    QString emulators = dir.mkdir("my emu");
-    QString roms = dir.mkdir("My Roms");
-};
-
-TEST_F(DosDrives, TheGameAndItsOwnFilesAreLinkedUnderOneShortStem)
+// Splitting a typed text drops its quotation marks; a DOS program refuses them instead.
+TEST(DosCommandTail, AQuotationMarkTypedIsRefusedBeforeTheWordsAreSplit)
 {
-    const QString game = dir.write("My Roms/Mario Land.sgb", "ROM");
-    dir.write("My Roms/Mario Land.RTS", "STATE");
-    dir.write("My Roms/mario land.rt_", "BACKUP");
-    dir.write("My Roms/Mario Land 2.sgb", "OTHER ROM");
-    dir.write("My Roms/Mario Land.sgb.txt", "NOTES");
-    QString root;
-    {
-        dos::Drives drives(emulators);
-        ASSERT_TRUE(drives.problem().isEmpty()) << drives.problem().toStdString();
-        root = QFileInfo(drives.driveC()).absolutePath();
-        EXPECT_EQ(drives.addGame(game), QString("D:\\MARIOLAN.SGB"));
-
-        EXPECT_EQ(linkTarget(drives.driveC()), emulators);
-        QStringList names = QDir(drives.driveD()).entryList(QDir::Files | QDir::System);
-        names.sort();
-        EXPECT_EQ(names, QStringList({"MARIOLAN.RTS", "MARIOLAN.RT_", "MARIOLAN.SGB"}));
-        EXPECT_EQ(linkTarget(drives.driveD() + "/MARIOLAN.SGB"), game);
-        EXPECT_EQ(linkTarget(drives.driveD() + "/MARIOLAN.RT_"), roms + "/mario land.rt_");
-        EXPECT_TRUE(drives.bringBack().isEmpty());
-    }
-    EXPECT_FALSE(QFileInfo::exists(root)) << "the drives' folder is removed";
-    EXPECT_EQ(dir.read("My Roms/Mario Land.sgb"), QByteArray("ROM"));
-    EXPECT_EQ(dir.read("My Roms/Mario Land.RTS"), QByteArray("STATE"));
+    EXPECT_EQ(dos::quotationMarkProblem("-gb -cheat A\"B -volume 0"), dos::cannotCarry("A\"B"));
+    EXPECT_EQ(dos::quotationMarkProblem("-cheat \"AB\""), dos::cannotCarry("\"AB\""));
+    EXPECT_TRUE(dos::quotationMarkProblem("-cheat 50% a&b x^y;z").isEmpty());
 }
 
-TEST_F(DosDrives, WhatTheProgramWroteOnDriveDGoesBesideTheGame)
+TEST(DosBoxArguments, AFolderThatWouldSplitDosBoxsCommandLinesIsNoDrive)
 {
-    const QString game = dir.write("My Roms/Zelda [!].gbc", "ROM");
-    dir.write("My Roms/Zelda [!].rts", "OLD STATE");
-    // the user's own link for the backup stays a link
-    dir.write("elsewhere/zelda backup", "OLD BACKUP");
-    QFile::link(dir.filePath("elsewhere/zelda backup"), roms + "/Zelda [!].RT_");
-    {
-        dos::Drives drives(emulators);
-        ASSERT_EQ(drives.addGame(game), QString("D:\\ZELDA.GBC"));
-        const QString d = drives.driveD();
-        // a new save state, a state the program wrote anew instead of through its link, a
-        // backup written through its link, and a file of its own
-        dir.write(QDir(dir.path()).relativeFilePath(d + "/ZELDA.RT1"), "STATE 1");
-        QFile::remove(d + "/ZELDA.RTS");
-        dir.write(QDir(dir.path()).relativeFilePath(d + "/ZELDA.RTS"), "NEW STATE");
-        QFile backup(d + "/ZELDA.RT_");
-        ASSERT_TRUE(backup.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        backup.write("NEW BACKUP");
-        backup.close();
-        dir.write(QDir(dir.path()).relativeFilePath(d + "/SCREEN01.PCX"), "PICTURE");
-
-        EXPECT_TRUE(drives.bringBack().isEmpty());
-    }
-    EXPECT_EQ(dir.read("My Roms/Zelda [!].RT1"), QByteArray("STATE 1"));
-    EXPECT_EQ(dir.read("My Roms/Zelda [!].rts"), QByteArray("NEW STATE"));
-    EXPECT_FALSE(QFileInfo::exists(roms + "/Zelda [!].RTS")) << "the existing name's case is kept";
-    EXPECT_TRUE(isLink(roms + "/Zelda [!].RT_"));
-    EXPECT_EQ(dir.read("elsewhere/zelda backup"), QByteArray("NEW BACKUP"));
-    EXPECT_EQ(dir.read("My Roms/SCREEN01.PCX"), QByteArray("PICTURE"));
-    EXPECT_EQ(dir.read("My Roms/Zelda [!].gbc"), QByteArray("ROM"));
+    EXPECT_TRUE(dos::fitsCommandLine("/tmp/my temp/50%/ä"));
+    for (const char* path : {"/tmp/x\nMOUNT E /", "/tmp/x\r", "/tmp/\"q\"", "/tmp/t\tab"})
+        EXPECT_FALSE(dos::fitsCommandLine(QString::fromUtf8(path))) << path;
 }
 
-TEST_F(DosDrives, FilesThatCannotBeBroughtBackAreKeptAndNamed)
+TEST(DosBoxFailure, DosBoxsOwnReasonIsReadFromWhatItPrinted)
 {
-    const QString game = dir.write("My Roms/tetris.gb", "ROM");
-    QString kept;
-    {
-        dos::Drives drives(emulators);
-        drives.addGame(game);
-        dir.write(QDir(dir.path()).relativeFilePath(drives.driveD() + "/TETRIS.RTS"), "STATE");
-        // a folder stands where the state would go
-        dir.mkdir("My Roms/tetris.RTS");
-        const QStringList failures = drives.bringBack();
-        ASSERT_EQ(failures.size(), 1);
-        EXPECT_TRUE(failures[0].contains(roms + "/tetris.RTS")) << failures[0].toStdString();
-        kept = drives.driveD() + "/TETRIS.RTS";
-    }
-    EXPECT_EQ(QFile(kept).size(), 5) << "kept for the user to rescue";
-    QDir(QFileInfo(QFileInfo(kept).absolutePath()).absolutePath()).removeRecursively();
-}
-
-TEST_F(DosDrives, AGameThatIsNotThereGetsAName)
-{
-    dos::Drives drives(emulators);
-    EXPECT_EQ(drives.addGame(roms + "/missing game.gb"), QString("D:\\MISSINGG.GB"));
-    EXPECT_TRUE(QDir(drives.driveD()).isEmpty(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot));
-}
-
-TEST_F(DosDrives, AFolderArgumentIsTheDriveItself)
-{
-    dir.write("My Roms/tetris.gb", "ROM");
-    dos::Drives drives(emulators);
-    EXPECT_EQ(drives.addFolder(roms), QString("D:\\"));
-    EXPECT_TRUE(drives.problem().isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(drives.driveD() + "/tetris.gb"));
+    EXPECT_EQ(dos::failureIn("DOSBox version 0.74-3\n---\nExit to error: Can't init SDL No available video "
+                             "device\n\nALSA:Can't open sequencer\n"),
+              QString("Can't init SDL No available video device"));
+    EXPECT_TRUE(dos::failureIn("DOSBox version 0.74-3\nCONFIG:Loading primary settings\n").isEmpty());
+    EXPECT_TRUE(dos::failureIn(QByteArray()).isEmpty());
 }

@@ -2,6 +2,18 @@
 ; command tail, its current drive and folder, whether it could open its last argument and
 ; that file's size; a game it opened gets a save state beside it (the name with RTS as its
 ; extension), as the emulator writes one.
+;
+; Then it does what SCRIPT.TXT in its current folder says, if there is one, the way emulators
+; of its era keep their files: one step a line, a leading '*' in a name standing for the game's
+; path without its extension ("*.RTS" is "D:\TETRIS.RTS" for "D:\TETRIS.GB"):
+;   W name text     writes the file anew with the text
+;   A name text     appends the text, making the file when it is missing
+;   R name newname  renames
+;   D name          deletes
+;   M name          makes a folder
+;   P name          waits until the file exists (the test's go-ahead)
+;   F name          writes the file until the drive takes no more
+; and records each step as "did<TAB>" the step, then "ok" or "failed".
 bits 16
 cpu 8086
 
@@ -104,6 +116,7 @@ start:
         mov si, label_missing
         call write_text
 .done:
+        call run_script
         mov si, label_end
         call write_text
         mov bx, [record]
@@ -242,6 +255,298 @@ write_save_state:
 .failed:
         ret
 
+; Runs the steps of SCRIPT.TXT, when there is one.
+run_script:
+        mov dx, script_name
+        mov ax, 0x3D00
+        int 0x21
+        jc .none
+        mov bx, ax
+        mov dx, script
+        mov cx, script_size - 1
+        mov ah, 0x3F
+        int 0x21
+        pushf
+        push ax
+        mov ah, 0x3E
+        int 0x21
+        pop ax
+        popf
+        jc .none
+        mov di, script
+        add di, ax
+        mov byte [di], 0
+        mov [script_end], di
+        ; every line ends in a NUL
+        mov si, script
+.mark:
+        cmp si, di
+        je .marked
+        cmp byte [si], 13
+        je .nul
+        cmp byte [si], 10
+        jne .mark_next
+.nul:
+        mov byte [si], 0
+.mark_next:
+        inc si
+        jmp .mark
+.marked:
+        call make_stem
+        mov si, script
+.line:
+        cmp si, [script_end]
+        jae .none
+        cmp byte [si], 0
+        jne .step
+        inc si
+        jmp .line
+.step:
+        call run_step
+        jmp .line
+.none:
+        ret
+
+; Runs the step on the line at SI and leaves SI past the line's NUL.
+run_step:
+        mov [step_line], si
+        mov al, [si]
+        mov [step_op], al
+        inc si
+        cmp byte [si], ' '
+        jne .words
+        inc si
+.words:
+        mov di, word_one
+        call take_word
+        push si
+        mov si, word_one
+        mov di, name_one
+        call expand
+        pop si
+        mov di, word_two
+        call take_rest
+        push si
+        mov si, word_two
+        mov di, name_two
+        call expand
+        pop si
+        push si
+        mov al, [step_op]
+        cmp al, 'W'
+        je .write
+        cmp al, 'A'
+        je .append
+        cmp al, 'R'
+        je .rename
+        cmp al, 'D'
+        je .delete
+        cmp al, 'M'
+        je .folder
+        cmp al, 'P'
+        je .wait
+        cmp al, 'F'
+        je .fill
+        jmp .failed
+.write:
+        mov dx, name_one
+        mov ah, 0x3C
+        xor cx, cx
+        int 0x21
+        jc .failed
+        jmp .write_text
+.append:
+        mov dx, name_one
+        mov ax, 0x3D02
+        int 0x21
+        jnc .at_end
+        mov dx, name_one
+        mov ah, 0x3C
+        xor cx, cx
+        int 0x21
+        jc .failed
+.at_end:
+        mov bx, ax
+        mov ax, 0x4202
+        xor cx, cx
+        xor dx, dx
+        int 0x21
+        mov ax, bx
+.write_text:
+        mov bx, ax
+        mov si, name_two
+        call length_of
+        mov dx, name_two
+        mov ah, 0x40
+        int 0x21
+        pushf
+        push ax
+        mov ah, 0x3E
+        int 0x21
+        pop ax
+        popf
+        jc .failed
+        cmp ax, cx
+        jne .failed
+        jmp .ok
+.rename:
+        mov dx, name_one
+        mov di, name_two
+        mov ah, 0x56
+        int 0x21
+        jc .failed
+        jmp .ok
+.delete:
+        mov dx, name_one
+        mov ah, 0x41
+        int 0x21
+        jc .failed
+        jmp .ok
+.folder:
+        mov dx, name_one
+        mov ah, 0x39
+        int 0x21
+        jc .failed
+        jmp .ok
+.wait:
+        mov dx, name_one
+        mov ax, 0x3D00
+        int 0x21
+        jnc .waited
+        mov ah, 0x86            ; 50 ms between looks
+        xor cx, cx
+        mov dx, 50000
+        int 0x15
+        jmp .wait
+.waited:
+        mov bx, ax
+        mov ah, 0x3E
+        int 0x21
+        jmp .ok
+.fill:
+        mov dx, name_one
+        mov ah, 0x3C
+        xor cx, cx
+        int 0x21
+        jc .failed
+        mov bx, ax
+.fill_more:
+        mov dx, script
+        mov cx, 4096
+        mov ah, 0x40
+        int 0x21
+        jc .filled
+        cmp ax, cx
+        je .fill_more
+.filled:
+        mov ah, 0x3E
+        int 0x21
+        jmp .ok
+.ok:
+        mov word [step_result], label_ok
+        jmp .said
+.failed:
+        mov word [step_result], label_failed
+.said:
+        mov si, label_did
+        call write_text
+        mov si, [step_line]
+        call write_text
+        mov si, [step_result]
+        call write_text
+        pop si
+        ret
+
+; Copies the word at SI (up to a blank or the line's end) to DI, NUL-ended; SI ends past the
+; blank, or on the line's NUL.
+take_word:
+        mov al, [si]
+        cmp al, 0
+        je .end
+        inc si
+        cmp al, ' '
+        je .end
+        mov [di], al
+        inc di
+        jmp take_word
+.end:
+        mov byte [di], 0
+        ret
+
+; Copies the rest of the line at SI to DI, NUL-ended; SI ends past the line's NUL.
+take_rest:
+        mov al, [si]
+        inc si
+        mov [di], al
+        inc di
+        cmp al, 0
+        jne take_rest
+        ret
+
+; Copies the NUL-ended name at SI to DI, a leading '*' standing for the game's path without
+; its extension.
+expand:
+        cld
+        cmp byte [si], '*'
+        jne .copy
+        inc si
+        push si
+        mov si, stem
+.stem:
+        lodsb
+        cmp al, 0
+        je .stem_done
+        stosb
+        jmp .stem
+.stem_done:
+        pop si
+.copy:
+        lodsb
+        stosb
+        cmp al, 0
+        jne .copy
+        ret
+
+; CX: the length of the NUL-ended text at SI.
+length_of:
+        xor cx, cx
+.count:
+        cmp byte [si], 0
+        je .counted
+        inc si
+        inc cx
+        jmp .count
+.counted:
+        ret
+
+; The game's path without its extension (from the last dot after the last backslash).
+make_stem:
+        mov si, argument
+        mov di, stem
+        xor bx, bx
+.copy:
+        mov al, [si]
+        mov [di], al
+        cmp al, 0
+        je .copied
+        cmp al, '\'
+        jne .not_folder
+        xor bx, bx
+.not_folder:
+        cmp al, '.'
+        jne .next
+        mov bx, di
+.next:
+        inc si
+        inc di
+        jmp .copy
+.copied:
+        cmp bx, 0
+        je .whole
+        mov byte [bx], 0
+.whole:
+        ret
+
 record_name     db 'RECORD.TXT', 0
 label_tail      db 'tail', 9, 0
 label_folder    db 'folder', 9, 0
@@ -249,6 +554,14 @@ label_opened    db 'opened', 9, 0
 label_missing   db 'missing', 13, 10, 0
 label_saved     db 'saved', 9, 0
 label_end       db 'end', 13, 10, 0
+label_did       db 'did', 9, 0
+label_ok        db ' ok', 13, 10, 0
+label_failed    db ' failed', 13, 10, 0
+script_name     db 'SCRIPT.TXT', 0
+script_end      dw 0
+step_line       dw 0
+step_op         db 0
+step_result     dw 0
 newline         db 13, 10, 0
 state_text      db 'saved by the DOS stand-in', 13, 10
 state_text_size equ $ - state_text
@@ -259,6 +572,13 @@ number          times 11 db 0
 number_end      db 0
 folder_buffer   times 68 db 0
 argument        times 130 db 0
+stem            times 130 db 0
+word_one        times 130 db 0
+word_two        times 130 db 0
+name_one        times 260 db 0
+name_two        times 260 db 0
+script_size     equ 4096
+script          times script_size db 0
 image_end:
 
 image_size equ 32 + (image_end - start)

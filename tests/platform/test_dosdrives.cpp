@@ -1,0 +1,380 @@
+// The DOS drives of one run, on real files: what goes on drive D, and how what the program
+// left there comes home, as an emulator of its era leaves it (writes anew, appends, renames its
+// old state to a backup and writes a new one, makes files and folders of its own).
+#include "platform/dosdrives.h"
+
+#include "platform/dosbox.h"
+#include "platform/filenames.h"
+#include "support/scopedenv.h"
+#include "support/tempfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace qel;
+
+namespace {
+
+bool isLink(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(fs::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(mode)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList namesIn(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+class DosDrives : public ::testing::Test {
+protected:
+    // The short stem of a game of that name, as the drive names it.
+    static QString stemOf(const QString& longStem) { return dos::shortStem(longStem); }
+
+    test::TempFolder dir;
+    test::ScopedEnv temporary{"TMPDIR", dir.mkdir("tmp").toLocal8Bit()};
+    QString emulators = dir.mkdir("my emu");
+    QString roms = dir.mkdir("My Roms");
+};
+
+} // namespace
+
+TEST_F(DosDrives, TheGameIsLinkedAndItsOwnFilesCopiedUnderOneShortStem)
+{
+    const QString game = dir.write("My Roms/Mario Land.sgb", "ROM");
+    dir.write("My Roms/Mario Land.RTS", "STATE");
+    dir.write("My Roms/mario land.rt_", "BACKUP");
+    dir.write("My Roms/Mario Land 2.sgb", "OTHER ROM");
+    dir.write("My Roms/Mario Land.sgb.txt", "NOTES");
+    const QString stem = stemOf("Mario Land");
+    {
+        dos::Drives drives(emulators);
+        ASSERT_TRUE(drives.problem().isEmpty()) << drives.problem().toStdString();
+        EXPECT_EQ(drives.addGame(game, false), "D:\\" + stem + ".SGB");
+        EXPECT_TRUE(drives.driveC().startsWith(dir.filePath("tmp/qel-dos-")));
+        EXPECT_EQ(QFileInfo(drives.driveC()).symLinkTarget(), emulators);
+        EXPECT_EQ(namesIn(drives.driveD()), QStringList({stem + ".RTS", stem + ".RT_", stem + ".SGB"}));
+        EXPECT_EQ(QFileInfo(drives.driveD() + "/" + stem + ".SGB").symLinkTarget(), game);
+        EXPECT_FALSE(isLink(drives.driveD() + "/" + stem + ".RTS")) << "a copy: a rename must not lose it";
+        EXPECT_EQ(readFile(drives.driveD() + "/" + stem + ".RT_"), QByteArray("BACKUP"));
+        ASSERT_TRUE(drives.seal());
+        EXPECT_TRUE(drives.bringHome().isEmpty());
+    }
+    EXPECT_TRUE(namesIn(dir.filePath("tmp")).isEmpty()) << "the drives' folder is removed";
+    EXPECT_EQ(namesIn(roms), QStringList({"Mario Land 2.sgb", "Mario Land.RTS", "Mario Land.sgb",
+                                          "Mario Land.sgb.txt", "mario land.rt_"}));
+    EXPECT_EQ(dir.read("My Roms/Mario Land.RTS"), QByteArray("STATE"));
+}
+
+TEST_F(DosDrives, WhatTheProgramWroteComesHomeUnderTheGamesOwnName)
+{
+    const QString game = dir.write("My Roms/Zelda [!].gbc", "ROM");
+    dir.write("My Roms/Zelda [!].rts", "OLD STATE");
+    dir.write("My Roms/Zelda [!].sav", "BATTERY");
+    // the user's own link for the backup stays a link
+    dir.write("elsewhere/zelda backup", "OLD BACKUP");
+    QFile::link(dir.filePath("elsewhere/zelda backup"), roms + "/Zelda [!].RT_");
+    const QString stem = stemOf("Zelda [!]");
+    {
+        dos::Drives drives(emulators);
+        ASSERT_EQ(drives.addGame(game, false), "D:\\" + stem + ".GBC");
+        ASSERT_TRUE(drives.seal());
+        const QString d = drives.driveD() + "/" + stem;
+        // the old state renamed to a backup and a new one written, a battery save appended, the
+        // backup written anew, a new numbered state, and files and a folder of the program's own
+        ASSERT_TRUE(QFile::rename(d + ".RTS", d + ".BAK"));
+        writeFile(d + ".RTS", "NEW STATE");
+        writeFile(d + ".SAV", " MORE", QIODevice::Append);
+        writeFile(d + ".RT_", "NEW BACKUP");
+        writeFile(d + ".RT1", "STATE 1");
+        writeFile(drives.driveD() + "/SCREEN01.PCX", "PICTURE");
+        QDir(drives.driveD()).mkdir("SNAP");
+        writeFile(drives.driveD() + "/SNAP/SHOT1.BMP", "SHOT");
+
+        EXPECT_EQ(drives.bringHome().toStdString(), "");
+    }
+    EXPECT_EQ(dir.read("My Roms/Zelda [!].BAK"), QByteArray("OLD STATE")) << "the old state is kept";
+    EXPECT_EQ(dir.read("My Roms/Zelda [!].rts"), QByteArray("NEW STATE"));
+    EXPECT_EQ(dir.read("My Roms/Zelda [!].sav"), QByteArray("BATTERY MORE"));
+    EXPECT_TRUE(isLink(roms + "/Zelda [!].RT_"));
+    EXPECT_EQ(dir.read("elsewhere/zelda backup"), QByteArray("NEW BACKUP"));
+    EXPECT_EQ(dir.read("My Roms/Zelda [!].RT1"), QByteArray("STATE 1"));
+    EXPECT_EQ(dir.read("My Roms/SCREEN01.PCX"), QByteArray("PICTURE"));
+    EXPECT_EQ(dir.read("My Roms/SNAP/SHOT1.BMP"), QByteArray("SHOT"));
+    EXPECT_EQ(dir.read("My Roms/Zelda [!].gbc"), QByteArray("ROM"));
+    EXPECT_FALSE(QFileInfo::exists(roms + "/Zelda [!].RTS")) << "the existing name's case is kept";
+    EXPECT_TRUE(namesIn(dir.filePath("tmp")).isEmpty());
+}
+
+// A name already beside the game, in any case, or a link there, is never written: the file is
+// kept and named, with the folder it is kept in.
+TEST_F(DosDrives, AFileWhoseNameIsTakenBesideTheGameIsKeptAndNamed)
+{
+    const QString game = dir.write("My Roms/Mario.gb", "ROM");
+    dir.write("My Roms/GAMES.LST", "MY LIST");
+    dir.write("My Roms/readme.txt", "MY README");
+    dir.write("My Roms/Tetris.RTS", "TETRIS STATE");
+    dir.write("elsewhere/victim", "NOT YOURS");
+    QFile::link(dir.filePath("elsewhere/victim"), roms + "/SNAP0001.PCX");
+    QFile::link(dir.filePath("elsewhere"), roms + "/SNAPS");
+    QString kept;
+    QString message;
+    {
+        dos::Drives drives(emulators);
+        drives.addGame(game, false);
+        ASSERT_TRUE(drives.seal());
+        const QString d = drives.driveD();
+        for (const char* name : {"GAMES.LST", "README.TXT", "SNAP0001.PCX", "TETRIS.RTS", "FRESH.TXT"})
+            writeFile(d + "/" + name, QByteArray("EMULATOR'S ") + name);
+        QDir(d).mkdir("SNAPS");
+        writeFile(d + "/SNAPS/VICTIM", "EMULATOR'S VICTIM");
+        message = drives.bringHome();
+        kept = d;
+    }
+    EXPECT_TRUE(message.contains(kept)) << message.toStdString();
+    for (const char* name : {"GAMES.LST", "README.TXT", "SNAP0001.PCX", "TETRIS.RTS", "SNAPS/VICTIM"}) {
+        EXPECT_TRUE(message.contains(kept + "/" + name)) << name << "\n" << message.toStdString();
+        EXPECT_EQ(readFile(kept + "/" + name),
+                  QByteArray("EMULATOR'S ") + QByteArray(name).replace("SNAPS/", ""))
+            << "kept: " << name;
+    }
+    EXPECT_EQ(dir.read("My Roms/GAMES.LST"), QByteArray("MY LIST"));
+    EXPECT_EQ(dir.read("My Roms/readme.txt"), QByteArray("MY README"));
+    EXPECT_EQ(dir.read("My Roms/Tetris.RTS"), QByteArray("TETRIS STATE"));
+    EXPECT_EQ(dir.read("elsewhere/victim"), QByteArray("NOT YOURS"));
+    EXPECT_TRUE(isLink(roms + "/SNAP0001.PCX"));
+    EXPECT_EQ(dir.read("My Roms/FRESH.TXT"), QByteArray("EMULATOR'S FRESH.TXT")) << "a free name comes home";
+    EXPECT_FALSE(QFileInfo::exists(kept + "/FRESH.TXT"));
+}
+
+TEST(DosHomecoming, EachFileGoesWhereTheRulesSay)
+{
+    const dos::GameOnDrive game{
+        "Super Mario Land",
+        "SUPEAB12",
+        {{"SUPEAB12.GB", "Super Mario Land.gb"}, {"SUPEAB12.RTS", "Super Mario Land.rts"}}};
+    const QStringList taken{"GAMES.LST", "Super Mario Land.SAV"};
+    const auto freePlace = [&taken](const QString& path) -> std::optional<QString> {
+        if (taken.contains(path, Qt::CaseInsensitive))
+            return std::nullopt;
+        return path;
+    };
+    const struct {
+        const char* onDrive;
+        bool unchanged;
+        dos::Fate fate;
+        const char* besideGame;
+    } cases[] = {
+        {"SUPEAB12.RTS", true, dos::Fate::Stays, ""},
+        {"SUPEAB12.RTS", false, dos::Fate::Home, "Super Mario Land.rts"},
+        {"SUPEAB12.BAK", false, dos::Fate::Home, "Super Mario Land.BAK"},
+        {"supeab12.rt1", false, dos::Fate::Home, "Super Mario Land.rt1"},
+        {"SUPEAB12", false, dos::Fate::Home, "Super Mario Land"},
+        {"SUPEAB12.SAV", false, dos::Fate::Kept, ""},
+        {"GAMES.LST", false, dos::Fate::Kept, ""},
+        {"SNAP/SUPEAB12.PCX", false, dos::Fate::Home, "SNAP/SUPEAB12.PCX"},
+        {"KIVU.CFG", false, dos::Fate::Home, "KIVU.CFG"},
+    };
+    for (const auto& c : cases) {
+        const QList<dos::Homecoming> plan =
+            dos::planHomecoming({{c.onDrive, c.unchanged}}, game, false, freePlace);
+        ASSERT_EQ(plan.size(), 1);
+        EXPECT_EQ(plan[0].fate, c.fate) << c.onDrive;
+        EXPECT_EQ(plan[0].besideGame, QString(c.besideGame)) << c.onDrive;
+        EXPECT_EQ(plan[0].reason.isEmpty(), c.fate != dos::Fate::Kept) << c.onDrive;
+    }
+    // a run that filled its disk may have cut any file short: nothing changed comes home
+    const QList<dos::Homecoming> full =
+        dos::planHomecoming({{"SUPEAB12.RTS", false}, {"SUPEAB12.GB", true}}, game, true, freePlace);
+    EXPECT_EQ(full[0].fate, dos::Fate::Kept);
+    EXPECT_TRUE(full[0].reason.contains("full")) << full[0].reason.toStdString();
+    EXPECT_EQ(full[1].fate, dos::Fate::Stays);
+}
+
+// A game's short name depends on its own name only: the same at every launch while neighbours
+// come and go, and never a neighbour's.
+TEST_F(DosDrives, TheShortNameIsTheSameWhateverTheNeighbours)
+{
+    const QString game = dir.write("My Roms/Super Mario Land.gb", "ROM");
+    const QList<QStringList> neighbourhoods = {
+        {},
+        {"Super Mario Land 2.gb"},
+        {"Super Mario Land 2.gb", "Super Mario Land DX.gb", "SUPERMAR.GB", "Super.gb"},
+        {"Super.gb"},
+        {},
+    };
+    QString first;
+    for (const QStringList& neighbours : neighbourhoods) {
+        for (const QString& name : namesIn(roms)) {
+            if (name != "Super Mario Land.gb")
+                QFile::remove(roms + "/" + name);
+        }
+        for (const QString& name : neighbours)
+            dir.write("My Roms/" + name, "NEIGHBOUR");
+        dos::Drives drives(emulators);
+        const QString name = drives.addGame(game, false);
+        ASSERT_TRUE(drives.problem().isEmpty()) << drives.problem().toStdString();
+        if (first.isEmpty())
+            first = name;
+        EXPECT_EQ(name, first) << neighbours.join(", ").toStdString();
+        for (const QString& neighbour : neighbours)
+            EXPECT_NE("D:\\" + dos::shortName(neighbour), name) << neighbour.toStdString();
+    }
+}
+
+TEST_F(DosDrives, AShortStemANeighbourWouldShareIsRefused)
+{
+    const QString game = dir.write("My Roms/Super Mario Land.gb", "ROM");
+    const QString twin = dir.write("My Roms/" + stemOf("Super Mario Land") + ".sgb", "OTHER");
+    dos::Drives drives(emulators);
+    drives.addGame(game, false);
+    EXPECT_TRUE(drives.problem().contains(game)) << drives.problem().toStdString();
+    EXPECT_TRUE(drives.problem().contains(twin)) << drives.problem().toStdString();
+}
+
+// Launched by its save state, a game is named by everything before ".RTS": "Tetris v1.1" is not
+// "Tetris v1" with an extension "1", and its files are its own, never its neighbour's.
+TEST_F(DosDrives, AGameNamedByItsStemKeepsEveryDotOfIt)
+{
+    dir.write("My Roms/Tetris v1.gb", "V1 ROM");
+    dir.write("My Roms/Tetris v1.RTS", "V1 STATE");
+    dir.write("My Roms/Tetris v1.1.gb", "V1.1 ROM");
+    dir.write("My Roms/Tetris v1.1.RTS", "V1.1 STATE");
+    dos::Drives drives(emulators);
+    const QString stem = stemOf("Tetris v1.1");
+    EXPECT_EQ(drives.addGame(roms + "/Tetris v1.1", true), "D:\\" + stem);
+    EXPECT_EQ(namesIn(drives.driveD()), QStringList({stem + ".GB", stem + ".RTS"}));
+    EXPECT_EQ(readFile(drives.driveD() + "/" + stem + ".RTS"), QByteArray("V1.1 STATE"));
+    ASSERT_TRUE(drives.seal());
+    writeFile(drives.driveD() + "/" + stem + ".RTS", "NEW V1.1 STATE");
+    EXPECT_TRUE(drives.bringHome().isEmpty());
+    EXPECT_EQ(dir.read("My Roms/Tetris v1.1.RTS"), QByteArray("NEW V1.1 STATE"));
+    EXPECT_EQ(dir.read("My Roms/Tetris v1.RTS"), QByteArray("V1 STATE"));
+}
+
+TEST_F(DosDrives, ATemporaryFolderThatWouldSplitDosBoxsCommandLinesIsNotUsed)
+{
+    const QString odd = dir.mkdir("x\nMOUNT E \"quoted\"");
+    test::ScopedEnv oddTemporary("TMPDIR", fs::encodeName(odd));
+    dos::Drives drives(emulators);
+    ASSERT_TRUE(drives.problem().isEmpty()) << drives.problem().toStdString();
+    EXPECT_TRUE(drives.driveD().startsWith("/tmp/qel-dos-")) << drives.driveD().toStdString();
+    EXPECT_TRUE(dos::fitsCommandLine(drives.driveD()));
+}
+
+TEST_F(DosDrives, AFolderArgumentIsTheDriveItself)
+{
+    dir.write("My Roms/tetris.gb", "ROM");
+    dos::Drives drives(emulators);
+    EXPECT_EQ(drives.addFolder(roms), QString("D:\\"));
+    EXPECT_TRUE(drives.problem().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(drives.driveD() + "/tetris.gb"));
+    EXPECT_TRUE(drives.seal());
+    EXPECT_TRUE(drives.bringHome().isEmpty());
+}
+
+// A drive with no room for the game's files and what the program writes runs nothing: a save
+// state the disk could not hold must never replace a good one. Needs root for a small tmpfs.
+TEST_F(DosDrives, ADriveWithoutRoomIsSaidBeforeTheRun)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a small tmpfs needs root";
+    const QString small = dir.mkdir("small");
+    if (::mount("tmpfs", fs::encodeName(small).constData(), "tmpfs", 0, "size=4k") != 0)
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    const QString game = dir.write("My Roms/tetris.gb", "ROM");
+    dir.write("My Roms/tetris.rts", "GOOD STATE");
+    {
+        test::ScopedEnv smallTemporary("TMPDIR", fs::encodeName(small));
+        dos::Drives drives(emulators);
+        drives.addGame(game, false);
+        EXPECT_TRUE(drives.problem().contains("no room")) << drives.problem().toStdString();
+    }
+    EXPECT_TRUE(namesIn(small).isEmpty());
+    ::umount(fs::encodeName(small).constData());
+    EXPECT_EQ(dir.read("My Roms/tetris.rts"), QByteArray("GOOD STATE"));
+}
+
+namespace {
+
+// A QEL that ends in the middle of a run, as a kill ends it: the drives are made and sealed,
+// the program writes `writes` on drive D, and the process ends without a word.
+void runCutShort(const QString& emulators, const QString& game,
+                 const QList<QPair<QString, QByteArray>>& writes)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto* drives = new dos::Drives(emulators);
+        drives->addGame(game, false);
+        bool written = drives->seal();
+        for (const auto& [name, bytes] : writes) {
+            QFile file(drives->driveD() + "/" + name);
+            written = written && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        }
+        ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+} // namespace
+
+TEST_F(DosDrives, ARunLeftByAQelThatEndedComesHomeAtTheNextStartAndIsSaidOnce)
+{
+    const QString game = dir.write("My Roms/Super Mario Land.gb", "ROM");
+    dir.write("My Roms/Super Mario Land.rts", "OLD STATE");
+    dir.write("My Roms/GAMES.LST", "MY LIST");
+    const QString stem = stemOf("Super Mario Land");
+    runCutShort(emulators, game, {{stem + ".RTS", "NEW STATE"}, {"GAMES.LST", "EMULATOR'S LIST"}});
+    ASSERT_EQ(namesIn(dir.filePath("tmp")).size(), 1) << "left behind";
+
+    const QString said = dos::recoverLeftRuns();
+    EXPECT_EQ(dir.read("My Roms/Super Mario Land.rts"), QByteArray("NEW STATE"));
+    EXPECT_EQ(dir.read("My Roms/GAMES.LST"), QByteArray("MY LIST"));
+    EXPECT_TRUE(said.contains(roms + "/Super Mario Land.rts")) << said.toStdString();
+    const QString kept = dir.filePath("tmp/" + namesIn(dir.filePath("tmp")).value(0) + "/D/GAMES.LST");
+    EXPECT_TRUE(said.contains(kept)) << said.toStdString();
+    EXPECT_EQ(readFile(kept), QByteArray("EMULATOR'S LIST"));
+
+    EXPECT_TRUE(dos::recoverLeftRuns().isEmpty()) << "said once";
+    EXPECT_EQ(readFile(kept), QByteArray("EMULATOR'S LIST")) << "and still kept";
+}
+
+TEST_F(DosDrives, ARunWhoseQelStillRunsIsLeftAlone)
+{
+    const QString game = dir.write("My Roms/tetris.gb", "ROM");
+    dos::Drives drives(emulators);
+    drives.addGame(game, false);
+    ASSERT_TRUE(drives.seal());
+    writeFile(drives.driveD() + "/TETRIS.RTS", "PLAYING");
+    EXPECT_TRUE(dos::recoverLeftRuns().isEmpty());
+    EXPECT_EQ(readFile(drives.driveD() + "/TETRIS.RTS"), QByteArray("PLAYING"));
+    EXPECT_FALSE(QFileInfo::exists(roms + "/tetris.RTS"));
+    EXPECT_TRUE(drives.bringHome().isEmpty());
+    EXPECT_EQ(dir.read("My Roms/tetris.RTS"), QByteArray("PLAYING"));
+}
