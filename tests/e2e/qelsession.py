@@ -3,6 +3,8 @@ user's, and offers what a test needs to drive it like a person: windows, keys, c
 the emulator's record and the settings file. Everything started here is stopped on leaving the
 `with` block, also when a test fails or is ended by a signal."""
 
+import ctypes
+import ctypes.util
 import os
 import shutil
 import signal
@@ -264,6 +266,34 @@ class Session:
         """The shown main window's id (its title starts with the product's name and copyright)."""
         found = self.xdotool("search", "--onlyvisible", "--name", r"^QEL \(c\)").split()
         return found[0] if found else None
+
+    def close_window(self, window):
+        """Asks the window to close as a window manager's close button does: a WM_DELETE_WINDOW
+        message of the WM_PROTOCOLS kind sent to it (Xvfb runs no window manager)."""
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = x11.XOpenDisplay(self.env["DISPLAY"].encode())
+        assert display, "no connection to the X server"
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                        ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                        ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+        event = ClientMessage(type=33, window=int(window), format=32,
+                              message_type=x11.XInternAtom(display, b"WM_PROTOCOLS", 0))
+        event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
+        x11.XFlush(display)
+        x11.XCloseDisplay(display)
 
     def geometry(self, window):
         values = dict(line.split("=", 1) for line in

@@ -5,6 +5,7 @@ runs.
 Usage: test_era_emulators.py <QEL> <fake emulator> <DOS stand-in source>"""
 
 import os
+import re
 import subprocess
 import sys
 
@@ -51,7 +52,8 @@ def main():
         session.start([game])
         assert wait_for(lambda: dos_runs(record), 30), "the DOS program never ran"
         run = dos_runs(record)[0]
-        assert run.get("tail") == " -gb -video 0 -volume 0 D:\\SUPERMAR.SGB", run
+        # a short name of the game's own: its first letters and a digest of its whole name
+        assert re.fullmatch(r" -gb -video 0 -volume 0 D:\\SUPE[0-9A-Z]{4}\.SGB", run.get("tail", "")), run
         assert run.get("folder") == "C:\\", run
         assert run.get("opened") == "321", "not the right game: %s" % run
         state = os.path.join(session.roms, "Super Mario Land 2.RTS")

@@ -240,8 +240,7 @@ TEST_F(DosLaunch, EverySaveComesHomeAsTheEmulatorLeftIt)
 
     ASSERT_EQ(readRuns(record()).size(), 1);
     EXPECT_EQ(dir.read("roms/Super Mario Land.sav"), QByteArray("BATTERY+MORE"));
-    // the stand-in wrote its own state before the script renamed it
-    EXPECT_EQ(dir.read("roms/Super Mario Land.BAK"), QByteArray("saved by the DOS stand-in\r\n"));
+    EXPECT_EQ(dir.read("roms/Super Mario Land.BAK"), QByteArray("OLD STATE"));
     EXPECT_EQ(dir.read("roms/Super Mario Land.RTS"), QByteArray("NEW STATE"));
     EXPECT_EQ(dir.read("roms/Super Mario Land.RT1"), QByteArray("STATE 1 AGAIN"));
     EXPECT_EQ(dir.read("roms/SNAP/SHOT1.BMP"), QByteArray("PICTURE"));

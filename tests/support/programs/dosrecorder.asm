@@ -3,9 +3,10 @@
 ; that file's size; a game it opened gets a save state beside it (the name with RTS as its
 ; extension), as the emulator writes one.
 ;
-; Then it does what SCRIPT.TXT in its current folder says, if there is one, the way emulators
-; of its era keep their files: one step a line, a leading '*' in a name standing for the game's
-; path without its extension ("*.RTS" is "D:\TETRIS.RTS" for "D:\TETRIS.GB"):
+; With SCRIPT.TXT in its current folder it writes no save state of its own but does what the
+; script says, the way emulators of its era keep their files: one step a line, a leading '*' in
+; a name standing for the game's path without its extension ("*.RTS" is "D:\TETRIS.RTS" for
+; "D:\TETRIS.GB"):
 ;   W name text     writes the file anew with the text
 ;   A name text     appends the text, making the file when it is missing
 ;   R name newname  renames
@@ -110,7 +111,17 @@ start:
         call write_number
         mov si, newline
         call write_text
+        ; a script says itself what is saved
+        mov dx, script_name
+        mov ax, 0x3D00
+        int 0x21
+        jnc .scripted
         call write_save_state
+        jmp .done
+.scripted:
+        mov bx, ax
+        mov ah, 0x3E
+        int 0x21
         jmp .done
 .not_opened:
         mov si, label_missing
