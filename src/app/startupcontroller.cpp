@@ -10,6 +10,8 @@
 #include "reference/abouttab.h"
 #include "reference/productinfo.h"
 
+#include <QApplication>
+
 namespace qel {
 
 StartupController::StartupController(MainWindow& window, MessageBox& messages, TrayController& tray,
@@ -23,14 +25,42 @@ StartupController::StartupController(MainWindow& window, MessageBox& messages, T
     m_window.closeMustWait = [this] { return m_restoring || ProcessRunner::isWaiting(); };
     connect(&m_window, &MainWindow::closeHeld, this, [this] {
         m_closeHeld = true;
+        if (m_restoring)
+            m_boxWatch.start();
         ChildWait::whenNoneLeft(this, [this] { closeIfHeld(); });
     });
+    // A box of the load that waits for an answer (a value it could not apply) may wait for
+    // ever at a logout: a request to end then ends the program without the exit save, which
+    // would write what the load never restored, so the settings file stays as it was.
+    m_boxWatch.setInterval(100);
+    connect(&m_boxWatch, &QTimer::timeout, this, [this] {
+        if (!m_restoring)
+            m_boxWatch.stop();
+        else if (QApplication::activeModalWidget())
+            endDuringLoad();
+    });
+}
+
+void StartupController::endDuringLoad()
+{
+    m_boxWatch.stop();
+    m_closeHeld = false;
+    m_unloaded = true;
+    m_tray.RemoveTrayIcon();
+    emit ended();
 }
 
 void StartupController::closeIfHeld()
 {
-    if (!m_closeHeld || m_restoring || ProcessRunner::isWaiting())
+    // The load calls again when it ends.
+    if (!m_closeHeld || m_restoring)
         return;
+    // Work that follows other work (a list read again after packing, say) may have started
+    // before this call came: wait for that too.
+    if (ProcessRunner::isWaiting()) {
+        ChildWait::whenNoneLeft(this, [this] { closeIfHeld(); });
+        return;
+    }
     m_closeHeld = false;
     m_window.close();
 }

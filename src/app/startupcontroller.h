@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
@@ -38,8 +39,9 @@ public:
     QString argument() const { return m_argument; }
 
     // Closes the main window the normal way, so the exit work runs. Does nothing once the
-    // window is unloaded. Before the settings are restored, or while long work runs, the close
-    // waits for them to end.
+    // window is unloaded. Before the settings are restored, or while long work or a child runs,
+    // the close waits for them to end; while a box of the load waits for an answer, the program
+    // ends at once without the exit save.
     void unload();
     bool isUnloaded() const { return m_unloaded; }
 
@@ -53,6 +55,8 @@ private:
     void onUnloading();
     // Carries out a request to close that had to wait, once it may.
     void closeIfHeld();
+    // Ends the program at once, without the exit save, while a box of the load waits.
+    void endDuringLoad();
 
     MainWindow& m_window;
     MessageBox& m_messages;
@@ -62,6 +66,7 @@ private:
     bool m_unloaded = false;
     bool m_restoring = false; // the load has begun and the settings are not in the controls yet
     bool m_closeHeld = false;
+    QTimer m_boxWatch; // while a request to end waits for the load: does a box of the load wait?
 };
 
 } // namespace qel

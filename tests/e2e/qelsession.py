@@ -218,6 +218,10 @@ class Session:
         assert window, "the main window never appeared"
         return window
 
+    def start_without_window(self, arguments=()):
+        """Starts the program without waiting for its window (a start-up box comes first)."""
+        self.process = subprocess.Popen([self.program, *arguments], env=self.env)
+
     def helper(self, arguments):
         process = subprocess.Popen(arguments, env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
@@ -294,6 +298,34 @@ class Session:
         x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
         x11.XFlush(display)
         x11.XCloseDisplay(display)
+
+    def cursor_image(self):
+        """The pointer's shape as the X server shows it now: its size, hot spot and pixels."""
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+
+        class CursorImage(ctypes.Structure):
+            _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                        ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                        ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                        ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+        xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+        xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        display = x11.XOpenDisplay(self.env["DISPLAY"].encode())
+        assert display, "no connection to the X server"
+        try:
+            image = xfixes.XFixesGetCursorImage(display).contents
+            pixels = tuple(image.pixels[i] for i in range(image.width * image.height))
+            shape = (image.width, image.height, image.xhot, image.yhot, pixels)
+            x11.XFree(ctypes.addressof(image))
+            return shape
+        finally:
+            x11.XCloseDisplay(display)
 
     def geometry(self, window):
         values = dict(line.split("=", 1) for line in
