@@ -7,6 +7,7 @@
 #include "collection/gamestab.h"
 #include "favorites/favoritestab.h"
 #include "favorites/slotsection.h"
+#include "platform/windowhints.h"
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
 #include "reference/productinfo.h"
@@ -143,6 +144,8 @@ void MainWindow::centreOnScreen()
 
 void MainWindow::showEvent(QShowEvent* event)
 {
+    // Each time, as the hint goes with the window when it is hidden in the tray.
+    leaveOutOfTaskbar(*this);
     if (!m_shownOnce) {
         m_shownOnce = true;
         centreOnScreen();

@@ -77,10 +77,13 @@ RomOptionsTab::RomOptionsTab(QWidget* parent) : QWidget(parent)
     frameLayout->addLayout(lower);
 
     auto* details = new QGridLayout;
-    details->addWidget(m_text1, 0, 0, 1, 2);
-    details->addWidget(m_text2, 0, 2);
+    // Two rows of two boxes, each row split in the same place.
+    details->addWidget(m_text1, 0, 0);
+    details->addWidget(m_text2, 0, 1);
     details->addWidget(m_text3, 1, 0);
-    details->addWidget(m_text4, 1, 1, 1, 2);
+    details->addWidget(m_text4, 1, 1);
+    details->setColumnStretch(0, 1);
+    details->setColumnStretch(1, 1);
     auto* saves = new QHBoxLayout;
     QLabel* saveLabel = makeLabel("Save", "Label9");
     QFont bold = saveLabel->font();

@@ -84,4 +84,9 @@ bool DroppedInput::isDropping()
     return g_holders > 0 && g_questions == 0;
 }
 
+bool DroppedInput::isQuestionOpen()
+{
+    return g_questions > 0;
+}
+
 } // namespace qel

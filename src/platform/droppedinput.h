@@ -24,6 +24,9 @@ public:
 
     // True while input is being dropped.
     static bool isDropping();
+
+    // True while a question to the user is open.
+    static bool isQuestionOpen();
 };
 
 } // namespace qel

@@ -83,9 +83,14 @@ void LongWork::run(const std::function<void()>& work)
     ChildWait held;
     DroppedInput dropped;
     BusyCursor busy;
+    // Not over a question the work asks: the busy cursor would stand above the box's pointer.
     QTimer busyLater;
-    busyLater.setSingleShot(true);
-    QObject::connect(&busyLater, &QTimer::timeout, [&busy] { busy.show(); });
+    QObject::connect(&busyLater, &QTimer::timeout, [&busy, &busyLater] {
+        if (DroppedInput::isQuestionOpen())
+            return;
+        busy.show();
+        busyLater.stop();
+    });
     busyLater.start(kBusyCursorDelayMs);
     ++g_running;
     std::exception_ptr failure;

@@ -1,9 +1,12 @@
 #include "platform/qtdesktop.h"
 
+#include "platform/droppedinput.h"
+
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
@@ -56,7 +59,9 @@ QMessageBox::Icon standardIcon(MessageBoxLayout::Icon icon)
 int QtMessageBox::show(const QString& text, int style, const QString& title)
 {
     const MessageBoxLayout layout = decodeMessageStyle(style);
-    QMessageBox box(m_owner);
+    // Over a window not shown yet (the load's boxes come before the main window) a box would
+    // stand at the screen's corner: without it, it stands in the middle of the screen.
+    QMessageBox box(m_owner && m_owner->isVisible() ? m_owner : nullptr);
     box.setWindowTitle(messageTitle(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(messageDisplayText(text));
@@ -70,7 +75,12 @@ int QtMessageBox::show(const QString& text, int style, const QString& title)
         if (answer == layout.escapeAnswer)
             box.setEscapeButton(button);
     }
+    // Whoever asks, and whenever (during long work or the wait for a child too), the box takes
+    // the user's answer under the normal pointer.
+    DroppedInput::Question question;
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
+    QGuiApplication::restoreOverrideCursor();
     return answers.value(box.clickedButton(), layout.escapeAnswer);
 }
 

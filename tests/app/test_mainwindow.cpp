@@ -216,3 +216,23 @@ TEST(MainWindow, KeepsOneSizeFromItsFirstPaintThroughEveryTab)
     EXPECT_EQ(window.minimumSize(), first);
     EXPECT_EQ(window.maximumSize(), first);
 }
+
+// The file details on the ROM Options tab stand in two rows whose boxes line up.
+TEST(MainWindow, TheFileDetailsLineUpInTwoRows)
+{
+    MainWindow window;
+    window.SSTab1()->setCurrentWidget(window.romOptions());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    const RomOptionsTab& tab = *window.romOptions();
+    const QRect name = tab.Text1()->geometry();
+    const QRect size = tab.Text2()->geometry();
+    const QRect date = tab.Text3()->geometry();
+    const QRect internal = tab.Text4()->geometry();
+    EXPECT_EQ(name.left(), date.left());
+    EXPECT_EQ(name.right(), date.right());
+    EXPECT_EQ(size.left(), internal.left());
+    EXPECT_EQ(size.right(), internal.right());
+    EXPECT_LT(name.bottom(), date.top());
+}

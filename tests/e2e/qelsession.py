@@ -271,6 +271,12 @@ class Session:
         found = self.xdotool("search", "--onlyvisible", "--name", r"^QEL \(c\)").split()
         return found[0] if found else None
 
+    def xprop(self, window, name):
+        """A property of the window as xprop prints it ("" when it has none)."""
+        result = subprocess.run(["xprop", "-id", str(window), name], env=self.env, capture_output=True,
+                                text=True, timeout=20)
+        return result.stdout.strip()
+
     def close_window(self, window):
         """Asks the window to close as a window manager's close button does: a WM_DELETE_WINDOW
         message of the WM_PROTOCOLS kind sent to it (Xvfb runs no window manager)."""
