@@ -29,7 +29,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <ostream>
+#include <string>
 
 // Readable failures for texts.
 void PrintTo(const QString& text, std::ostream* out)
@@ -742,6 +744,52 @@ TEST_F(SettingsLoad, AnUnreadableSettingsFileIsReportedOnceAndNeverSavedOver)
         QDir(fx.app.filePath("config/QEL")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList{"Kivu.ini"});
 }
+
+// A Kivu.ini as an editor on any system leaves it: the settings come back, and the exit save
+// changes them in place, in the one [Options] section, leaving every other line as it was.
+class SettingsLoadLineEnds : public SettingsLoad, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SettingsLoadLineEnds, SettingsComeBackAndTheExitSaveKeepsOneSection)
+{
+    const QByteArray end = GetParam();
+    const auto lines = [&end](std::initializer_list<const char*> texts) {
+        QByteArray out;
+        for (const char* text : texts)
+            out += text + end;
+        return out;
+    };
+    const QByteArray slotSections = end + lines({"[Fav2]", "Fav2=/roms/b.gb"});
+    fx.app.write("config/QEL/Kivu.ini",
+                 lines({"; kept by hand", "[Options]", "VidBox=360x144", "CRC=1"}) + slotSections);
+    ASSERT_TRUE(startAndLoad().isEmpty());
+    EXPECT_EQ(kivu().VidBox()->text(), "360x144");
+    EXPECT_EQ(kivu().CRC()->value(), 1);
+    EXPECT_EQ(window().favorites()->Fav(2)->text(), "/roms/b.gb");
+
+    kivu().VidBox()->setText("180x144");
+    persistence().SaveSettings();
+    const QByteArray saved = fx.app.read("config/QEL/Kivu.ini");
+    EXPECT_TRUE(saved.startsWith(lines({"; kept by hand", "[Options]", "VidBox=180x144", "CRC=1"})))
+        << saved.constData();
+    EXPECT_TRUE(saved.endsWith(slotSections)) << saved.constData();
+    EXPECT_EQ(saved.count("[Options]"), 1);
+    // The lines the save added end as the file's own lines do.
+    const QByteArray withoutEnds = QByteArray(saved).replace(end, "");
+    EXPECT_EQ(withoutEnds.count('\r') + withoutEnds.count('\n'), 0);
+    EXPECT_EQ(saved.count(end), 7 + TableOrder.size() - 2);
+
+    ASSERT_TRUE(startAndLoad().isEmpty());
+    EXPECT_EQ(kivu().VidBox()->text(), "180x144");
+    EXPECT_EQ(kivu().CRC()->value(), 1);
+    EXPECT_EQ(window().favorites()->Fav(2)->text(), "/roms/b.gb");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SettingsLoadLineEnds, ::testing::Values("\n", "\r\n", "\r"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "\n"     ? "LF"
+                                    : std::string(info.param) == "\r\n" ? "CRLF"
+                                                                        : "CR";
+                         });
 
 TEST_F(SettingsLoad, AGamesListUnreadableAtStartIsNeverReplacedByUpdate)
 {
