@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <initializer_list>
 #include <ostream>
@@ -790,6 +791,73 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsLoadLineEnds, ::testing::Values("\n", "\
                                     : std::string(info.param) == "\r\n" ? "CRLF"
                                                                         : "CR";
                          });
+
+TEST_F(SettingsLoad, TheExitSaveMakesQelsOwnFolderWhenItIsMissing)
+{
+    ASSERT_FALSE(QFileInfo::exists(fx.app.filePath("config")));
+    startAndLoad();
+    kivu().VidBox()->setText("180x144");
+    persistence().SaveSettings();
+    EXPECT_EQ(option("VidBox"), "180x144");
+    EXPECT_TRUE(fx.messages.shown().isEmpty());
+}
+
+TEST_F(SettingsLoad, TheExitSaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink)
+{
+    const QString ini = fx.app.filePath("config/QEL/Kivu.ini");
+    const QString target = fx.app.write("dotfiles/qel.ini", "[Options]\nVidBox=360x144\n");
+    fx.app.mkdir("config/QEL");
+    ASSERT_TRUE(QFile::link(target, ini));
+    startAndLoad();
+    EXPECT_EQ(kivu().VidBox()->text(), "360x144");
+    kivu().VidBox()->setText("180x144");
+    persistence().SaveSettings();
+    EXPECT_TRUE(fx.messages.shown().isEmpty());
+    EXPECT_EQ(QFileInfo(ini).symLinkTarget(), target);
+    EXPECT_EQ(optionKeysInFile(target).size(), TableOrder.size());
+    EXPECT_TRUE(fx.app.read("dotfiles/qel.ini").startsWith("[Options]\nVidBox=180x144\n"));
+}
+
+// QEL makes no folder outside its own: settings that cannot reach the file a link names are said,
+// since the program is about to end and they are lost with it.
+TEST_F(SettingsLoad, TheExitSaveThroughALinkIntoAMissingFolderMakesNothingAndSaysSo)
+{
+    const QString ini = fx.app.filePath("config/QEL/Kivu.ini");
+    const QString elsewhere = fx.app.filePath("usb/QEL/Kivu.ini");
+    fx.app.mkdir("config/QEL");
+    ASSERT_TRUE(QFile::link(elsewhere, ini));
+    fx.start();
+    fx.frontend().startup().load({});
+    EXPECT_TRUE(fx.messages.shown().isEmpty());
+
+    kivu().VidBox()->setText("180x144");
+    window().close(); // the exit save
+    ASSERT_EQ(fx.messages.shown().size(), 1);
+    EXPECT_EQ(fx.messages.shown()[0].style, 16);
+    EXPECT_EQ(fx.messages.shown()[0].title, "QEL (Error)");
+    EXPECT_EQ(fx.messages.shown()[0].text, "The settings could not be saved in " + ini + " (a link to " +
+                                               elsewhere + "): the folder " + fx.app.filePath("usb/QEL") +
+                                               " does not exist, and QEL makes no folder outside its own.");
+    EXPECT_FALSE(QFileInfo::exists(fx.app.filePath("usb")));
+    EXPECT_EQ(QFileInfo(ini).symLinkTarget(), elsewhere);
+    EXPECT_EQ(QDir(fx.app.filePath("config/QEL"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"Kivu.ini"});
+}
+
+TEST_F(SettingsLoad, AnExitSaveThatCannotWriteTheFileSaysWhichFileAndWhy)
+{
+    fx.app.write("config/QEL", "a file where QEL's folder should be");
+    EXPECT_TRUE(startAndLoad().isEmpty());
+    kivu().VidBox()->setText("180x144");
+    persistence().SaveSettings();
+    ASSERT_EQ(fx.messages.shown().size(), 1);
+    EXPECT_EQ(fx.messages.shown()[0].text, "The settings could not be saved in " +
+                                               fx.app.filePath("config/QEL/Kivu.ini") + ": " +
+                                               qt_error_string(ENOTDIR) + ".");
+    EXPECT_EQ(fx.messages.shown()[0].style, 16);
+    EXPECT_EQ(fx.app.read("config/QEL"), "a file where QEL's folder should be");
+}
 
 TEST_F(SettingsLoad, AGamesListUnreadableAtStartIsNeverReplacedByUpdate)
 {
