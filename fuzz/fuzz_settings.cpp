@@ -11,9 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qel::IniDocument document = qel::IniDocument::parse(bytes);
     const QString before = document.value(QStringLiteral("Options"), QStringLiteral("KivuPath"));
 
-    // Unchanged documents write back byte for byte.
-    if (document.toBytes() != bytes &&
-        qel::IniDocument::parse(document.toBytes()).toBytes() != document.toBytes())
+    // Unchanged documents write back byte for byte, whatever their line ends.
+    if (document.toBytes() != bytes)
         std::abort();
 
     // Any one-line text round-trips, and other keys keep their values.

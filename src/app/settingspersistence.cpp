@@ -194,14 +194,19 @@ void SettingsPersistence::SaveSettings()
 
     // Every key in one durable replacement of the file: an exit on a slow disk makes one synced
     // write, not one a key, and a kill leaves the old settings or the new ones, never a mix.
-    SettingsStore::Batch batch(*m_services.settings);
+    SettingsStore& settings = *m_services.settings;
+    SettingsStore::Batch batch(settings);
     for (const ControlBinding& b : m_bindings.all()) {
         QString value = b.shown();
         const auto kept = m_kept.constFind(b.key);
         if (kept != m_kept.cend() && kept->shown == value)
             value = kept->stored;
-        m_services.settings->write(schema::Options, b.key, value);
+        settings.write(schema::Options, b.key, value);
     }
+    // The last chance to hear of it: these settings are gone when the program ends.
+    if (!batch.commit() && !settings.writeProblem().isEmpty())
+        m_services.messages->show(settings.writeProblem(), MessageStyle::Critical,
+                                  QStringLiteral("QEL (Error)"));
 }
 
 void SettingsPersistence::ShowKivuInfo(const QString& folder)

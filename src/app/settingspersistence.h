@@ -57,6 +57,7 @@ public:
 
     // SaveSettings: brings the start-with-the-desktop entry in line with
     // StartWin, then writes every key of section "Options" in table order.
+    // A settings file that could not be written is said in a message box.
     void SaveSettings();
 
     // ShowKivuInfo for this window.

@@ -2,6 +2,9 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <array>
+
 namespace qel {
 
 namespace {
@@ -194,21 +197,18 @@ IniDocument::Line IniDocument::parseLine(const QByteArray& raw)
     Line line;
     line.raw = raw;
 
-    QByteArray bytes = raw;
-    if (bytes.endsWith('\r'))
-        bytes.chop(1);
     // Stateless: a damaged line must not spoil the next one. A U+FEFF at the
     // start of a line is a character of the name, not a byte order mark.
     QStringDecoder decoder(QStringConverter::Utf8,
                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    const QString text = decoder.decode(bytes);
+    const QString text = decoder.decode(raw);
     bool damaged = decoder.hasError();
     for (const QChar c : text)
         damaged = damaged || (isControl(c.unicode()) && c != u'\t');
     if (damaged) {
         // A damaged header still ends the section before it, so that its keys
         // are not taken for keys of that section.
-        if (bytes.trimmed().startsWith('['))
+        if (raw.trimmed().startsWith('['))
             line.kind = Kind::BadHeader;
         return line;
     }
@@ -248,6 +248,38 @@ IniDocument::Line IniDocument::parseLine(const QByteArray& raw)
     return line;
 }
 
+QByteArrayView IniDocument::endBytes(LineEnd end)
+{
+    switch (end) {
+    case LineEnd::LineFeed:
+        return "\n";
+    case LineEnd::CarriageReturnLineFeed:
+        return "\r\n";
+    case LineEnd::CarriageReturn:
+        return "\r";
+    case LineEnd::None:
+        break;
+    }
+    return {};
+}
+
+IniDocument::Line IniDocument::takeLine(QByteArrayView& rest)
+{
+    const auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
+    const qsizetype length = std::find_if(rest.begin(), rest.end(), isBreak) - rest.begin();
+    Line line = parseLine(rest.first(length).toByteArray());
+    if (length < rest.size()) {
+        if (rest[length] == '\n')
+            line.end = LineEnd::LineFeed;
+        else if (length + 1 < rest.size() && rest[length + 1] == '\n')
+            line.end = LineEnd::CarriageReturnLineFeed;
+        else
+            line.end = LineEnd::CarriageReturn;
+    }
+    rest = rest.sliced(length + endBytes(line.end).size());
+    return line;
+}
+
 IniDocument IniDocument::parse(const QByteArray& bytes)
 {
     IniDocument doc;
@@ -256,11 +288,19 @@ IniDocument IniDocument::parse(const QByteArray& bytes)
         doc.m_bom = true;
         rest = rest.sliced(3);
     }
+    std::array<std::size_t, 4> endCounts{};
     while (!rest.isEmpty()) {
-        const qsizetype end = rest.indexOf('\n');
-        const QByteArrayView raw = end < 0 ? rest : rest.first(end);
-        doc.m_lines.push_back(parseLine(raw.toByteArray()));
-        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        doc.m_lines.push_back(takeLine(rest));
+        ++endCounts[std::size_t(doc.m_lines.back().end)];
+    }
+    // New lines end as most of the file's lines do, so that they match what its editor left;
+    // the end met first wins a tie.
+    std::size_t most = 0;
+    for (const Line& line : doc.m_lines) {
+        if (line.end != LineEnd::None && endCounts[std::size_t(line.end)] > most) {
+            doc.m_newLineEnd = line.end;
+            most = endCounts[std::size_t(line.end)];
+        }
     }
     doc.reindex();
     return doc;
@@ -273,7 +313,7 @@ QByteArray IniDocument::toBytes() const
         out += "\xEF\xBB\xBF";
     for (const Line& line : m_lines) {
         out += line.raw;
-        out += '\n';
+        out.append(endBytes(line.end));
     }
     return out;
 }
@@ -327,6 +367,15 @@ QString IniDocument::value(const QString& section, const QString& key) const
     return k == s->second.keys.end() ? QString() : m_lines[k->second].value;
 }
 
+void IniDocument::insertLine(std::size_t at, Line line)
+{
+    // Only the last line can lack an end, and a line now follows it.
+    if (at > 0 && m_lines[at - 1].end == LineEnd::None)
+        m_lines[at - 1].end = m_newLineEnd;
+    line.end = m_newLineEnd;
+    m_lines.insert(m_lines.begin() + std::ptrdiff_t(at), std::move(line));
+}
+
 bool IniDocument::setValue(const QString& section, const QString& key, const QString& value)
 {
     const auto entryLine = [&value](const QString& name) {
@@ -345,23 +394,25 @@ bool IniDocument::setValue(const QString& section, const QString& key, const QSt
             Line& line = m_lines[k->second];
             if (line.value == value)
                 return false;
-            // The key keeps the spelling the file already has.
+            // The key keeps the spelling the file already has, and the line its end.
+            const LineEnd end = line.end;
             line = entryLine(line.name);
+            line.end = end;
             return true;
         }
-        m_lines.insert(m_lines.begin() + std::ptrdiff_t(s->second.insertAfter + 1), entryLine(key));
+        insertLine(s->second.insertAfter + 1, entryLine(key));
         reindex();
         return true;
     }
 
     if (!m_lines.empty() && !isBlank(m_lines.back().raw))
-        m_lines.push_back(Line());
+        insertLine(m_lines.size(), Line());
     Line header;
     header.kind = Kind::Header;
     header.name = section;
     header.raw = (u'[' + encodeSection(section) + u']').toUtf8();
-    m_lines.push_back(header);
-    m_lines.push_back(entryLine(key));
+    insertLine(m_lines.size(), std::move(header));
+    insertLine(m_lines.size(), entryLine(key));
     reindex();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash> // std::hash<QString>
 #include <QString>
 
@@ -18,9 +19,12 @@ namespace qel {
 // \uXXXX are the only escapes. Outside quotes every character is literal, so
 // `Path=C:\GAMES` and `Key=a=b;c` mean what they show.
 //
-// Lines that cannot be parsed (hand edits, damaged bytes), comments and blank
-// lines are kept byte for byte, and unchanged entries keep their bytes too, so
-// replacing one value never loses what the file held.
+// A line ends at a line feed, a carriage return, or the two together, as
+// editors on any system leave them. Lines that cannot be parsed (hand edits,
+// damaged bytes), comments and blank lines are kept byte for byte, line ends
+// included, and unchanged entries keep their bytes too, so replacing one value
+// never loses what the file held. A changed entry keeps its line's end; a new
+// line takes the end most lines of the file have.
 class IniDocument {
 public:
     static IniDocument parse(const QByteArray& bytes);
@@ -40,8 +44,11 @@ public:
 
 private:
     enum class Kind { Other, Header, BadHeader, Entry };
+    // None only for a last line that has no end.
+    enum class LineEnd : unsigned char { None, LineFeed, CarriageReturnLineFeed, CarriageReturn };
     struct Line {
-        QByteArray raw; // as in the file, without the line feed
+        QByteArray raw; // as in the file, without its line end
+        LineEnd end = LineEnd::None;
         Kind kind = Kind::Other;
         QString name; // section or key name
         QString value;
@@ -52,9 +59,15 @@ private:
     };
 
     static Line parseLine(const QByteArray& raw);
+    // Parses the line at the start of `rest` and moves `rest` past its end.
+    static Line takeLine(QByteArrayView& rest);
+    static QByteArrayView endBytes(LineEnd end);
     void reindex();
+    // Puts a new line before m_lines[at]; the line before it gets an end when it has none.
+    void insertLine(std::size_t at, Line line);
 
     std::vector<Line> m_lines;
+    LineEnd m_newLineEnd = LineEnd::LineFeed;        // the end most of the file's lines have
     std::unordered_map<QString, Section> m_sections; // by case-folded name
     bool m_bom = false;
 };

@@ -155,9 +155,20 @@ bool SettingsStore::write(const QString& section, const QString& key, const QStr
 
 bool SettingsStore::flush()
 {
+    m_writeProblem.clear();
     if (!m_unsaved)
         return true;
-    if (m_filePath.isEmpty() || m_writesStopped || m_unreadable || !save())
+    // problem() says why once, at the start: not again at every write.
+    if (m_filePath.isEmpty() || m_writesStopped)
+        return false;
+    if (m_unreadable) {
+        m_writeProblem =
+            QStringLiteral("The settings could not be saved in %1: it could not be read, and QEL "
+                           "never replaces a file it could not read.")
+                .arg(m_diskPath);
+        return false;
+    }
+    if (!save())
         return false;
     m_unsaved = false;
     return true;
@@ -188,18 +199,36 @@ bool SettingsStore::save()
 {
     // The new file is written beside the old one and renamed over it, so a
     // failure, or the program being killed, at any point leaves the old file
-    // whole. A Kivu.ini that is a link to a file elsewhere stays a link. The
-    // folder is made only when it is missing.
+    // whole. A Kivu.ini that is a link to a file elsewhere stays a link.
     ReplacementFile file(m_diskPath, ReplacementFile::Links::Follow);
     bool opened = file.open();
-    if (!opened && file.error() == ENOENT) {
-        fs::makeFolders(fs::folderOf(file.targetPath()));
+    // QEL's own folder is made when it is missing, and no other: a link into a
+    // folder that is gone (a drive not mounted, a folder moved) is not written
+    // through, or the settings would go where the user will never look.
+    if (!opened && file.error() == ENOENT && !fs::isSymLink(m_diskPath)) {
+        fs::makeFolders(fs::folderOf(m_diskPath));
         opened = file.open();
     }
-    if (!opened || !file.write(m_document.toBytes()) || !file.sync() || !file.commit())
+    if (!opened || !file.write(m_document.toBytes()) || !file.sync() || !file.commit()) {
+        m_writeProblem = describeFailure(file);
         return false;
+    }
     m_stamp = stampOf(m_diskPath);
     return true;
+}
+
+QString SettingsStore::describeFailure(const ReplacementFile& file) const
+{
+    const QString target = file.targetPath();
+    QString where = m_diskPath;
+    QString reason = qt_error_string(file.error());
+    if (target != m_diskPath) {
+        where += QStringLiteral(" (a link to %1)").arg(target);
+        if (file.error() == ENOENT && !fs::isFolder(fs::folderOf(target)))
+            reason = QStringLiteral("the folder %1 does not exist, and QEL makes no folder outside its own")
+                         .arg(fs::folderOf(target));
+    }
+    return QStringLiteral("The settings could not be saved in %1: %2.").arg(where, reason);
 }
 
 } // namespace qel

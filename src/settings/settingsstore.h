@@ -6,6 +6,8 @@
 
 namespace qel {
 
+class ReplacementFile;
+
 // The per-user store of texts under the application name "Kivu": an INI file
 // with one section per store section and Key=value lines. Section and key
 // names compare without regard to case; a missing key reads as empty.
@@ -27,16 +29,22 @@ public:
     // or a settings file that exists but could not be read. Empty otherwise.
     QString problem() const;
 
+    // Why the last write did not reach the file, in words for the user that name the file;
+    // empty when it did, or when nothing is saved this run for the reason problem() gives.
+    QString writeProblem() const { return m_writeProblem; }
+
     QString filePath() const { return m_filePath; }
 
     // ReadSetting: the stored value, or the empty text when the key is missing.
     QString read(const QString& section, const QString& key) const;
     // WriteSetting: replaces the value; on disk, atomically, when this returns.
-    // Returns false when the file could not be written; the old file is then
-    // left as it was, and the value still reads back until the program ends
-    // (the next successful write saves it too). A file that exists but cannot
-    // be read is never replaced; when it could not be read at the first
-    // look, the store writes nothing for the rest of the run.
+    // Returns false when the file could not be written (writeProblem() says
+    // why); the old file is then left as it was, and the value still reads
+    // back until the program ends (the next successful write saves it too).
+    // A file that exists but cannot be read is never replaced; when it could
+    // not be read at the first look, the store writes nothing for the rest of
+    // the run. Only QEL's own folder is made when missing: a Kivu.ini that is
+    // a link into a folder that is gone is not saved.
     bool write(const QString& section, const QString& key, const QString& value);
 
     // Many writes that belong together (the exit save, a favourite slot): while a batch is open,
@@ -75,6 +83,7 @@ private:
     QString diskPath() const;
     void refresh() const;
     bool save();
+    QString describeFailure(const ReplacementFile& file) const;
     // Saves what the document holds that the file does not yet.
     bool flush();
 
@@ -92,6 +101,7 @@ private:
     mutable QString m_readError;
     // The document holds values that a failed write did not get to disk.
     mutable bool m_unsaved = false;
+    QString m_writeProblem;
     int m_batches = 0;
 };
 

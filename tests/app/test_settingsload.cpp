@@ -28,8 +28,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
+#include <initializer_list>
 #include <ostream>
+#include <string>
 
 // Readable failures for texts.
 void PrintTo(const QString& text, std::ostream* out)
@@ -741,6 +744,119 @@ TEST_F(SettingsLoad, AnUnreadableSettingsFileIsReportedOnceAndNeverSavedOver)
     EXPECT_EQ(
         QDir(fx.app.filePath("config/QEL")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList{"Kivu.ini"});
+}
+
+// A Kivu.ini as an editor on any system leaves it: the settings come back, and the exit save
+// changes them in place, in the one [Options] section, leaving every other line as it was.
+class SettingsLoadLineEnds : public SettingsLoad, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SettingsLoadLineEnds, SettingsComeBackAndTheExitSaveKeepsOneSection)
+{
+    const QByteArray end = GetParam();
+    const auto lines = [&end](std::initializer_list<const char*> texts) {
+        QByteArray out;
+        for (const char* text : texts)
+            out += text + end;
+        return out;
+    };
+    const QByteArray slotSections = end + lines({"[Fav2]", "Fav2=/roms/b.gb"});
+    fx.app.write("config/QEL/Kivu.ini",
+                 lines({"; kept by hand", "[Options]", "VidBox=360x144", "CRC=1"}) + slotSections);
+    ASSERT_TRUE(startAndLoad().isEmpty());
+    EXPECT_EQ(kivu().VidBox()->text(), "360x144");
+    EXPECT_EQ(kivu().CRC()->value(), 1);
+    EXPECT_EQ(window().favorites()->Fav(2)->text(), "/roms/b.gb");
+
+    kivu().VidBox()->setText("180x144");
+    persistence().SaveSettings();
+    const QByteArray saved = fx.app.read("config/QEL/Kivu.ini");
+    EXPECT_TRUE(saved.startsWith(lines({"; kept by hand", "[Options]", "VidBox=180x144", "CRC=1"})))
+        << saved.constData();
+    EXPECT_TRUE(saved.endsWith(slotSections)) << saved.constData();
+    EXPECT_EQ(saved.count("[Options]"), 1);
+    // The lines the save added end as the file's own lines do.
+    const QByteArray withoutEnds = QByteArray(saved).replace(end, "");
+    EXPECT_EQ(withoutEnds.count('\r') + withoutEnds.count('\n'), 0);
+    EXPECT_EQ(saved.count(end), 7 + TableOrder.size() - 2);
+
+    ASSERT_TRUE(startAndLoad().isEmpty());
+    EXPECT_EQ(kivu().VidBox()->text(), "180x144");
+    EXPECT_EQ(kivu().CRC()->value(), 1);
+    EXPECT_EQ(window().favorites()->Fav(2)->text(), "/roms/b.gb");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SettingsLoadLineEnds, ::testing::Values("\n", "\r\n", "\r"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "\n"     ? "LF"
+                                    : std::string(info.param) == "\r\n" ? "CRLF"
+                                                                        : "CR";
+                         });
+
+TEST_F(SettingsLoad, TheExitSaveMakesQelsOwnFolderWhenItIsMissing)
+{
+    ASSERT_FALSE(QFileInfo::exists(fx.app.filePath("config")));
+    startAndLoad();
+    kivu().VidBox()->setText("180x144");
+    persistence().SaveSettings();
+    EXPECT_EQ(option("VidBox"), "180x144");
+    EXPECT_TRUE(fx.messages.shown().isEmpty());
+}
+
+TEST_F(SettingsLoad, TheExitSaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink)
+{
+    const QString ini = fx.app.filePath("config/QEL/Kivu.ini");
+    const QString target = fx.app.write("dotfiles/qel.ini", "[Options]\nVidBox=360x144\n");
+    fx.app.mkdir("config/QEL");
+    ASSERT_TRUE(QFile::link(target, ini));
+    startAndLoad();
+    EXPECT_EQ(kivu().VidBox()->text(), "360x144");
+    kivu().VidBox()->setText("180x144");
+    persistence().SaveSettings();
+    EXPECT_TRUE(fx.messages.shown().isEmpty());
+    EXPECT_EQ(QFileInfo(ini).symLinkTarget(), target);
+    EXPECT_EQ(optionKeysInFile(target).size(), TableOrder.size());
+    EXPECT_TRUE(fx.app.read("dotfiles/qel.ini").startsWith("[Options]\nVidBox=180x144\n"));
+}
+
+// QEL makes no folder outside its own: settings that cannot reach the file a link names are said,
+// since the program is about to end and they are lost with it.
+TEST_F(SettingsLoad, TheExitSaveThroughALinkIntoAMissingFolderMakesNothingAndSaysSo)
+{
+    const QString ini = fx.app.filePath("config/QEL/Kivu.ini");
+    const QString elsewhere = fx.app.filePath("usb/QEL/Kivu.ini");
+    fx.app.mkdir("config/QEL");
+    ASSERT_TRUE(QFile::link(elsewhere, ini));
+    fx.start();
+    fx.frontend().startup().load({});
+    EXPECT_TRUE(fx.messages.shown().isEmpty());
+
+    kivu().VidBox()->setText("180x144");
+    window().close(); // the exit save
+    ASSERT_EQ(fx.messages.shown().size(), 1);
+    EXPECT_EQ(fx.messages.shown()[0].style, 16);
+    EXPECT_EQ(fx.messages.shown()[0].title, "QEL (Error)");
+    EXPECT_EQ(fx.messages.shown()[0].text, "The settings could not be saved in " + ini + " (a link to " +
+                                               elsewhere + "): the folder " + fx.app.filePath("usb/QEL") +
+                                               " does not exist, and QEL makes no folder outside its own.");
+    EXPECT_FALSE(QFileInfo::exists(fx.app.filePath("usb")));
+    EXPECT_EQ(QFileInfo(ini).symLinkTarget(), elsewhere);
+    EXPECT_EQ(QDir(fx.app.filePath("config/QEL"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"Kivu.ini"});
+}
+
+TEST_F(SettingsLoad, AnExitSaveThatCannotWriteTheFileSaysWhichFileAndWhy)
+{
+    fx.app.write("config/QEL", "a file where QEL's folder should be");
+    EXPECT_TRUE(startAndLoad().isEmpty());
+    kivu().VidBox()->setText("180x144");
+    persistence().SaveSettings();
+    ASSERT_EQ(fx.messages.shown().size(), 1);
+    EXPECT_EQ(fx.messages.shown()[0].text, "The settings could not be saved in " +
+                                               fx.app.filePath("config/QEL/Kivu.ini") + ": " +
+                                               qt_error_string(ENOTDIR) + ".");
+    EXPECT_EQ(fx.messages.shown()[0].style, 16);
+    EXPECT_EQ(fx.app.read("config/QEL"), "a file where QEL's folder should be");
 }
 
 TEST_F(SettingsLoad, AGamesListUnreadableAtStartIsNeverReplacedByUpdate)

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <ostream>
+#include <string>
 #include <string_view>
 
 using namespace qel;
@@ -253,6 +255,93 @@ TEST(IniDocument, AWriteKeepsEveryLineItDidNotChangeByteForByte)
                                    "\n"
                                    "[Fav3]\n"
                                    "Fav3=/roms/d.gb\n"sv));
+}
+
+// A file as an editor left it: the values are read whatever its line ends, a change stays on
+// its line with that line's end, a new line ends as most of the file's lines do, and no section
+// is added twice.
+struct LineEndCase {
+    const char* name;
+    std::string_view file;
+    std::string_view written; // after the changes of the test below
+};
+
+void PrintTo(const LineEndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class IniDocumentLineEnds : public ::testing::TestWithParam<LineEndCase> {};
+
+TEST_P(IniDocumentLineEnds, AreReadAndKeptOnWrite)
+{
+    const LineEndCase& c = GetParam();
+    IniDocument doc = IniDocument::parse(bytes(c.file));
+    EXPECT_EQ(doc.value(QStringLiteral("Options"), QStringLiteral("VidBox")), u"2X");
+    EXPECT_EQ(doc.value(QStringLiteral("Options"), QStringLiteral("CRC")), u"1");
+    EXPECT_EQ(doc.value(QStringLiteral("Fav1"), QStringLiteral("Fav1")), u"/roms/a.gb");
+    EXPECT_EQ(doc.toBytes(), bytes(c.file)) << "an unchanged document writes back byte for byte";
+
+    EXPECT_TRUE(doc.setValue(QStringLiteral("Options"), QStringLiteral("CRC"), QStringLiteral("0")));
+    EXPECT_TRUE(doc.setValue(QStringLiteral("Options"), QStringLiteral("LastGame"), QStringLiteral("/b.gb")));
+    EXPECT_TRUE(doc.setValue(QStringLiteral("Fav1"), QStringLiteral("Fav1"), QStringLiteral("/roms/c.gb")));
+    EXPECT_EQ(doc.toBytes(), bytes(c.written));
+
+    const IniDocument back = IniDocument::parse(doc.toBytes());
+    EXPECT_EQ(back.value(QStringLiteral("Options"), QStringLiteral("CRC")), u"0");
+    EXPECT_EQ(back.value(QStringLiteral("Options"), QStringLiteral("LastGame")), u"/b.gb");
+    EXPECT_EQ(back.value(QStringLiteral("Fav1"), QStringLiteral("Fav1")), u"/roms/c.gb");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IniDocumentLineEnds,
+    ::testing::Values(
+        LineEndCase{"LF", "; mine\n[Options]\nVidBox=2X\nCRC=1\n\n[Fav1]\nFav1=/roms/a.gb\n"sv,
+                    "; mine\n[Options]\nVidBox=2X\nCRC=0\nLastGame=/b.gb\n\n[Fav1]\nFav1=/roms/c.gb\n"sv},
+        LineEndCase{"CRLF",
+                    "; mine\r\n[Options]\r\nVidBox=2X\r\nCRC=1\r\n\r\n[Fav1]\r\nFav1=/roms/a.gb\r\n"sv,
+                    "; mine\r\n[Options]\r\nVidBox=2X\r\nCRC=0\r\nLastGame=/b.gb\r\n\r\n[Fav1]\r\n"
+                    "Fav1=/roms/c.gb\r\n"sv},
+        LineEndCase{"CR", "; mine\r[Options]\rVidBox=2X\rCRC=1\r\r[Fav1]\rFav1=/roms/a.gb\r"sv,
+                    "; mine\r[Options]\rVidBox=2X\rCRC=0\rLastGame=/b.gb\r\r[Fav1]\rFav1=/roms/c.gb\r"sv},
+        // Three CR LF, two CR, two LF: new lines take CR LF.
+        LineEndCase{"Mixed", "; mine\r\n[Options]\rVidBox=2X\nCRC=1\r\n\r[Fav1]\nFav1=/roms/a.gb\r\n"sv,
+                    "; mine\r\n[Options]\rVidBox=2X\nCRC=0\r\nLastGame=/b.gb\r\n\r[Fav1]\n"
+                    "Fav1=/roms/c.gb\r\n"sv},
+        // As many CR as LF: the end met first wins.
+        LineEndCase{"TiedFirstWins", "[Options]\rVidBox=2X\nCRC=1\r[Fav1]\nFav1=/roms/a.gb"sv,
+                    "[Options]\rVidBox=2X\nCRC=0\rLastGame=/b.gb\r[Fav1]\nFav1=/roms/c.gb"sv},
+        // A carriage return just before a CR LF ends a line of its own, an empty one.
+        LineEndCase{"CarriageReturnRuns", "[Options]\r\rVidBox=2X\r\r\nCRC=1\r\n[Fav1]\rFav1=/roms/a.gb\r"sv,
+                    "[Options]\r\rVidBox=2X\r\r\nCRC=0\r\nLastGame=/b.gb\r[Fav1]\rFav1=/roms/c.gb\r"sv},
+        // A last line without an end keeps it without one.
+        LineEndCase{"NoEndAfterTheLastLine", "[Options]\r\nVidBox=2X\r\nCRC=1\r\n[Fav1]\r\nFav1=/roms/a.gb"sv,
+                    "[Options]\r\nVidBox=2X\r\nCRC=0\r\nLastGame=/b.gb\r\n[Fav1]\r\nFav1=/roms/c.gb"sv},
+        LineEndCase{"OnlyCarriageReturnsAndNoEndAfterTheLastLine",
+                    "[Options]\rVidBox=2X\rCRC=1\r[Fav1]\rFav1=/roms/a.gb"sv,
+                    "[Options]\rVidBox=2X\rCRC=0\rLastGame=/b.gb\r[Fav1]\rFav1=/roms/c.gb"sv}),
+    [](const ::testing::TestParamInfo<LineEndCase>& info) { return std::string(info.param.name); });
+
+// A line added after a last line that has no end starts on a line of its own, and ends as the
+// file's lines do.
+TEST(IniDocument, ALineAddedAfterALastLineWithoutEndStartsOnItsOwnLine)
+{
+    const struct {
+        std::string_view file;
+        std::string_view written;
+    } cases[] = {
+        {"[Options]\rCRC=1"sv, "[Options]\rCRC=1\rVidBox=2X\r\r[Fav2]\rFav2=/b.gb\r"sv},
+        {"[Options]\r\nCRC=1"sv, "[Options]\r\nCRC=1\r\nVidBox=2X\r\n\r\n[Fav2]\r\nFav2=/b.gb\r\n"sv},
+        {"[Options]"sv, "[Options]\nVidBox=2X\n\n[Fav2]\nFav2=/b.gb\n"sv},
+        {"[Options]\rCRC=1\r  "sv, "[Options]\rCRC=1\rVidBox=2X\r  \r[Fav2]\rFav2=/b.gb\r"sv},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file));
+        IniDocument doc = IniDocument::parse(bytes(c.file));
+        doc.setValue(QStringLiteral("Options"), QStringLiteral("VidBox"), QStringLiteral("2X"));
+        doc.setValue(QStringLiteral("Fav2"), QStringLiteral("Fav2"), QStringLiteral("/b.gb"));
+        EXPECT_EQ(doc.toBytes(), bytes(c.written));
+    }
 }
 
 TEST(IniDocument, NewKeysJoinTheirSectionNotTheBlankLinesAfterIt)

@@ -48,6 +48,14 @@ quint64 inodeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
+// What the symbolic link at `path` holds, as its bytes.
+QByteArray linkText(const QString& path)
+{
+    QByteArray text(4096, '\0');
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text.data(), size_t(text.size()));
+    return length < 0 ? QByteArray() : text.left(length);
+}
+
 // Runs `body` in a child process that cannot override file permissions (the
 // tests may run as root, who can), with the temporary folder handed over to
 // that user. Returns the child's exit code.
@@ -309,9 +317,72 @@ TEST_F(StoreFixture, AFolderThatCannotBeMadeFailsTheWrite)
     folder.write(QStringLiteral("QEL"), "a file where the folder should be");
     SettingsStore store(path);
     EXPECT_FALSE(store.write(options, QStringLiteral("VidBox"), QStringLiteral("2X")));
+    EXPECT_EQ(
+        store.writeProblem(),
+        QStringLiteral("The settings could not be saved in %1: %2.").arg(path, qt_error_string(ENOTDIR)));
     // The value stays for the rest of the run.
     EXPECT_EQ(store.read(options, QStringLiteral("VidBox")), u"2X");
     EXPECT_EQ(folder.read(QStringLiteral("QEL")), QByteArray("a file where the folder should be"));
+}
+
+// A Kivu.ini that is a link stays one: the file it names is replaced, in its own folder.
+TEST_F(StoreFixture, ALinkToAnExistingFileStaysALinkAndItsFileIsReplaced)
+{
+    const QString target = folder.write(QStringLiteral("elsewhere/settings.ini"), "[Options]\nCRC=1\n");
+    folder.mkdir(QStringLiteral("QEL"));
+    ASSERT_TRUE(QFile::link(target, path));
+    SettingsStore store(path);
+    EXPECT_EQ(store.read(options, QStringLiteral("CRC")), u"1");
+    EXPECT_TRUE(store.write(options, QStringLiteral("CRC"), QStringLiteral("0")));
+    EXPECT_TRUE(store.writeProblem().isEmpty());
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(), target);
+    EXPECT_EQ(folder.read(QStringLiteral("elsewhere/settings.ini")), "[Options]\nCRC=0\n");
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Kivu.ini")});
+    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("elsewhere")))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("settings.ini")});
+}
+
+// QEL makes its own folder, and no other: a link into a folder that is gone (a drive that is not
+// mounted) is left as it is, nothing is made where it points, and the failure names both.
+TEST_F(StoreFixture, ALinkIntoAMissingFolderIsNotWrittenAndMakesNoFolder)
+{
+    const struct {
+        const char* name;
+        QByteArray link; // what the link holds
+        QString missingFolder;
+    } cases[] = {
+        {"absolute", QFile::encodeName(folder.filePath(QStringLiteral("usb/QEL/Kivu.ini"))),
+         folder.filePath(QStringLiteral("usb/QEL"))},
+        {"relative", "../usb/QEL/Kivu.ini", folder.filePath(QStringLiteral("QEL/../usb/QEL"))},
+        {"through a second link", QFile::encodeName(folder.filePath(QStringLiteral("QEL/hop.ini"))),
+         folder.filePath(QStringLiteral("usb/QEL"))},
+    };
+    folder.mkdir(QStringLiteral("QEL"));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("usb/QEL/Kivu.ini")),
+                            folder.filePath(QStringLiteral("QEL/hop.ini"))));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        ASSERT_EQ(::symlink(c.link.constData(), QFile::encodeName(path).constData()), 0);
+        SettingsStore store(path);
+        EXPECT_EQ(store.read(options, QStringLiteral("VidBox")), QString());
+        EXPECT_TRUE(store.problem().isEmpty()) << "a link to no file yet reads as a new file";
+
+        EXPECT_FALSE(store.write(options, QStringLiteral("VidBox"), QStringLiteral("2X")));
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("usb"))));
+        EXPECT_EQ(linkText(path), c.link);
+        const QString said = store.writeProblem();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("The settings could not be saved in ") + path))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("the folder %1 does not exist").arg(c.missingFolder)))
+            << said.toStdString();
+        // The value stays for the rest of the run.
+        EXPECT_EQ(store.read(options, QStringLiteral("VidBox")), u"2X");
+    }
+    QStringList entries = folderEntries();
+    entries.sort();
+    EXPECT_EQ(entries, QStringList({QStringLiteral("Kivu.ini"), QStringLiteral("hop.ini")}));
 }
 
 TEST_F(StoreFixture, AWriteThatRunsOutOfSpaceLeavesTheOldFileWhole)
