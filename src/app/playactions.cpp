@@ -35,8 +35,7 @@ void PlayActions::playGame()
     if (favorites.UseFav()->value() == 0) {
         const QString lastGame = m_window.LastGame()->text();
         if (lastGame == NoLastGame) {
-            m_messages.show(QStringLiteral("No game selected"), MessageStyle::Critical,
-                            QStringLiteral("QEL (Error)"));
+            m_messages.showError(QStringLiteral("No game selected"));
             return;
         }
         m_runGame(lastGame);

@@ -188,7 +188,7 @@ void SettingsPersistence::SaveSettings()
     const bool startWithDesktop = m_window.about()->StartWin()->value() == 1;
     const QString problem = m_services.startEntry->update(startWithDesktop, m_services.startCommand);
     if (!problem.isEmpty()) {
-        m_services.messages->show(problem, MessageStyle::Critical, QStringLiteral("QEL (Error)"));
+        m_services.messages->showError(problem);
         m_window.about()->StartWin()->setValue(startWithDesktop ? 0 : 1);
     }
 
@@ -205,8 +205,7 @@ void SettingsPersistence::SaveSettings()
     }
     // The last chance to hear of it: these settings are gone when the program ends.
     if (!batch.commit() && !settings.writeProblem().isEmpty())
-        m_services.messages->show(settings.writeProblem(), MessageStyle::Critical,
-                                  QStringLiteral("QEL (Error)"));
+        m_services.messages->showError(settings.writeProblem());
 }
 
 void SettingsPersistence::ShowKivuInfo(const QString& folder)

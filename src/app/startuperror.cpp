@@ -59,7 +59,7 @@ bool runStartupStep(MessageBox& messages, const std::function<void()>& step)
     }
     // Shown outside the catch: the box runs an event loop of its own.
     if (const std::optional<QString> text = startupErrorMessage(failure->number(), failure->description()))
-        messages.show(*text, MessageStyle::Critical, QString::fromLatin1(StartupErrorTitle));
+        messages.showError(*text);
     return false;
 }
 

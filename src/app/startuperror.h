@@ -56,8 +56,6 @@ private:
     QByteArray m_what;
 };
 
-inline constexpr char StartupErrorTitle[] = "QEL (Error)";
-
 // What the start-up error handler shows for an error (style 16, title
 // "QEL (Error)"), or nothing for the errors it passes over silently.
 std::optional<QString> startupErrorMessage(int number, const QString& description);

@@ -59,7 +59,7 @@ void ArchiveController::renameRom()
     if (problem.isEmpty())
         problem = m_processes.runProgram(call);
     if (!problem.isEmpty()) {
-        m_messages.show(problem, MessageStyle::Critical, QStringLiteral("QEL (Error)"));
+        m_messages.showError(problem);
         return;
     }
     refreshFiles();

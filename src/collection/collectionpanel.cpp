@@ -13,8 +13,6 @@ namespace qel {
 
 namespace {
 
-const QString ErrorTitle = QStringLiteral("QEL (Error)");
-
 QString unreadListMessage(const QString& path)
 {
     return path + QStringLiteral(" could not be read when the list was loaded, so Update leaves it as it is. "
@@ -57,14 +55,14 @@ void CollectionPanel::LoadCollection()
     const QString error = qel::LoadCollection(*m_tab.checklist(), m_games);
     // An empty list would look like an empty file: say why it is empty.
     if (!error.isEmpty())
-        m_messages.show(error, MessageStyle::Critical, ErrorTitle);
+        m_messages.showError(error);
 }
 
 void CollectionPanel::Update()
 {
     const QString unread = m_tab.checklist()->property(UnreadGamesListProperty).toString();
     if (!unread.isEmpty()) {
-        m_messages.show(unreadListMessage(unread), MessageStyle::Critical, ErrorTitle);
+        m_messages.showError(unreadListMessage(unread));
         return;
     }
     const GamesList::UpdateResult result = m_games.replaceWith(m_tab.checklist()->composedList());
@@ -77,11 +75,11 @@ void CollectionPanel::Edit()
 {
     const QString path = m_games.existingPath();
     if (path.isEmpty()) {
-        m_messages.show(m_games.notFoundMessage(), MessageStyle::Critical, ErrorTitle);
+        m_messages.showError(m_games.notFoundMessage());
         return;
     }
     if (!m_desktop.openFile(path))
-        m_messages.show(handOffFailure(QUrl::fromLocalFile(path)), MessageStyle::Critical, ErrorTitle);
+        m_messages.showError(handOffFailure(QUrl::fromLocalFile(path)));
 }
 
 void CollectionPanel::Refresh()

@@ -22,7 +22,6 @@ namespace {
 
 const QString ListName = QStringLiteral("GAMES.LST");
 const QString NewName = QStringLiteral("GAMES.NEW");
-const QString ErrorTitle = QStringLiteral("QEL (Error)");
 const QString InformationTitle = QStringLiteral("QEL (Information)");
 
 // A text folded the way a case-blind comparison folds it, one code point at a time: comparing the
@@ -104,7 +103,8 @@ std::vector<quint32> checklistOrder(const TextLineTable& table)
 
 GamesList::UpdateResult failure(const QString& text)
 {
-    return {GamesList::UpdateResult::Outcome::Failed, text, MessageStyle::Critical, ErrorTitle};
+    return {GamesList::UpdateResult::Outcome::Failed, text, MessageStyle::Critical,
+            QString::fromLatin1(ErrorTitle)};
 }
 
 // Writes the whole file and waits until it is on disk, so that the rename

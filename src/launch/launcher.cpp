@@ -18,8 +18,6 @@ namespace qel {
 
 namespace {
 
-const QString kErrorTitle = QStringLiteral("QEL (Error)");
-
 // Enters the folder by its exact bytes; one that cannot be entered leaves the current folder
 // as it is, as a folder without KIVU.EXE does.
 bool enterFolder(const QString& folder)
@@ -56,8 +54,7 @@ void Launcher::runGame(QString gamePath, const LaunchOptions& options)
     const LaunchPlan plan =
         planLaunch(options, folder, gamePath, fs::resolve(gamePath), fs::resolve(executable));
     if (plan.kind == GameKind::Unrecognised) {
-        m_messages.show(gamePath + QStringLiteral(" is not a game that Kivu can start."),
-                        MessageStyle::Critical, kErrorTitle);
+        m_messages.showError(gamePath + QStringLiteral(" is not a game that Kivu can start."));
         return;
     }
     m_commandText = plan.commandText;
@@ -69,20 +66,20 @@ void Launcher::runGame(QString gamePath, const LaunchOptions& options)
     if (options.UseKivu == QLatin1String(schema::initial::EmulatorProgram))
         return;
     if (!fs::exists(executable)) {
-        m_messages.show(options.UseKivu + QStringLiteral(" not found"), MessageStyle::Critical, kErrorTitle);
+        m_messages.showError(options.UseKivu + QStringLiteral(" not found"));
         return;
     }
     const ProgramCall call{plan.program,     plan.arguments, plan.gamePath,
                            plan.commandText, QString(),      plan.kind == GameKind::SaveState,
                            plan.optionText};
     if (const QString problem = m_runner.cannotRun(call); !problem.isEmpty()) {
-        m_messages.show(problem, MessageStyle::Critical, kErrorTitle);
+        m_messages.showError(problem);
         return;
     }
     if (m_commandShown)
         m_commandShown(m_commandText);
     if (const QString problem = m_runner.runProgram(call); !problem.isEmpty())
-        m_messages.show(problem, MessageStyle::Critical, kErrorTitle);
+        m_messages.showError(problem);
 }
 
 void Launcher::backUpSaveState(const QString& saveState, const QString& backup)
@@ -94,8 +91,8 @@ void Launcher::backUpSaveState(const QString& saveState, const QString& backup)
     const QString target = fs::resolveForWrite(backup);
     if (copyReplacing(source, target))
         return;
-    m_messages.show(QStringLiteral("The save state %1 could not be backed up to %2.").arg(source, target),
-                    MessageStyle::Critical, kErrorTitle);
+    m_messages.showError(
+        QStringLiteral("The save state %1 could not be backed up to %2.").arg(source, target));
 }
 
 } // namespace qel

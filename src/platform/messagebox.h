@@ -27,11 +27,20 @@ constexpr int QuestionYesNoCancelSecondDefault = 291;
 constexpr int QuestionYesNoSecondDefault = 292;
 } // namespace MessageStyle
 
+// The title of every error the program shows.
+inline constexpr char ErrorTitle[] = "QEL (Error)";
+
 // Shows a modal message and returns the answer. An empty title shows "QEL".
 class MessageBox {
 public:
     virtual ~MessageBox() = default;
     virtual int show(const QString& text, int style, const QString& title = QString()) = 0;
+
+    // An error, as the program shows every error: style 16 under ErrorTitle.
+    void showError(const QString& text)
+    {
+        show(text, MessageStyle::Critical, QString::fromLatin1(ErrorTitle));
+    }
 };
 
 // What a style number asks for, decoded once for the real box and for tests.

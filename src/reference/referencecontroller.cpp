@@ -22,7 +22,6 @@ namespace qel {
 
 namespace {
 
-const QString ErrorTitle = QStringLiteral("QEL (Error)");
 const QString ManualsPlaceholder = QLatin1String(schema::initial::Manuals);
 
 } // namespace
@@ -112,7 +111,7 @@ void ReferenceController::handOff(const QUrl& url)
 
 void ReferenceController::reportError(const QString& text)
 {
-    m_messages.show(text, MessageStyle::Critical, ErrorTitle);
+    m_messages.showError(text);
 }
 
 } // namespace qel

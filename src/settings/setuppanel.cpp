@@ -124,9 +124,9 @@ void SetupPanel::reportUnsaved(const QString& folder)
     // Without a home folder there is no settings file to name.
     const QString file = m_settings.filePath();
     const QString where = file.isEmpty() ? QStringLiteral("the settings (QEL found no home folder)") : file;
-    m_messages.show(QStringLiteral("The folder %1 could not be saved in %2. QEL keeps it only until it ends.")
-                        .arg(folder, where),
-                    MessageStyle::Critical, QStringLiteral("QEL (Error)"));
+    m_messages.showError(
+        QStringLiteral("The folder %1 could not be saved in %2. QEL keeps it only until it ends.")
+            .arg(folder, where));
 }
 
 void SetupPanel::noJoystick(int value)
@@ -166,8 +166,7 @@ void SetupPanel::openScreenshot()
     // but no viewer at all is said here.
     const QString path = joinPath(m_tab.File2()->path(), name);
     if (!m_desktop.openFile(path))
-        m_messages.show(handOffFailure(QUrl::fromLocalFile(path)), MessageStyle::Critical,
-                        QStringLiteral("QEL (Error)"));
+        m_messages.showError(handOffFailure(QUrl::fromLocalFile(path)));
 }
 
 void SetupPanel::showKeyHelp()
