@@ -1,3 +1,4 @@
+#include "app/commandargument.h"
 #include "app/frontend.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
@@ -6,6 +7,7 @@
 #include "desktop/qttrayicon.h"
 #include "desktop/registry.h"
 #include "platform/appfolder.h"
+#include "platform/fileaccess.h"
 #include "platform/filenames.h"
 #include "platform/printservice.h"
 #include "platform/processrunner.h"
@@ -36,7 +38,8 @@ const char help[] =
     "\n"
     "GAME is a ROM image (.gb, .gbc, .cgb, .sgb) or a save state (.rts) to start in the emulator\n"
     "once the window is up. A path with blanks may come unquoted: its words are joined with one\n"
-    "blank each. A path that starts with '-' goes after --.\n"
+    "blank each. A path that starts with '-' goes after --. A relative path is taken from the\n"
+    "folder QEL was started in.\n"
     "\n"
     "Options:\n"
     "  -h, --help     print this help and exit\n"
@@ -174,6 +177,13 @@ int main(int argc, char** argv)
         break;
     }
 
+    // Taken before anything else: a launch changes into the emulator's folder, where a relative
+    // path would name another file.
+    QStringList gameArgument;
+    if (!commandLine.gameWords.isEmpty())
+        gameArgument << qel::fromStartFolder(qel::commandArgument(commandLine.gameWords),
+                                             qel::fs::currentFolder());
+
     // QApplication keeps the count and the words for its lifetime.
     int toolkitArgc = int(commandLine.toolkitArguments.size()) - 1;
     QApplication app(toolkitArgc, commandLine.toolkitArguments.data());
@@ -210,7 +220,7 @@ int main(int argc, char** argv)
     services.printing = &printing;
     services.startEntry = &startEntry;
 
-    qel::Program program(services, commandLine.gameWords);
+    qel::Program program(services, gameArgument);
     QObject::connect(&program, &qel::Program::frontendCreated, &program,
                      [&messages](qel::Frontend* frontend) { messages.setOwner(&frontend->window()); });
     bool exitWhenShown = false;
