@@ -27,8 +27,8 @@
 
 namespace {
 
-const char usage[] = "Usage: qel [GAME]\n"
-                     "       qel -- GAME\n"
+const char usage[] = "Usage: qel [--home FOLDER] [GAME]\n"
+                     "       qel [--home FOLDER] -- GAME\n"
                      "       qel --help | --version\n";
 
 const char help[] =
@@ -42,6 +42,8 @@ const char help[] =
     "folder QEL was started in.\n"
     "\n"
     "Options:\n"
+    "  --home FOLDER  the folder of the emulator and the data files, as QEL_HOME names it\n"
+    "                 (and in its place); the entry that starts QEL with the desktop gives it\n"
     "  -h, --help     print this help and exit\n"
     "  -v, --version  print the version and exit\n"
     "  --             end of the options: every word after it is part of GAME\n"
@@ -98,6 +100,7 @@ struct CommandLine {
     Action action = Action::Run;
     std::vector<char*> toolkitArguments; // the program's name and Qt's options, then a null
     QStringList gameWords;
+    QString home; // the folder --home names, its bytes kept; empty when not given
     QByteArray error;
 };
 
@@ -121,6 +124,22 @@ CommandLine readCommandLine(int argc, char** argv)
         if (word == "-v" || word == "--version") {
             line.action = CommandLine::Action::Version;
             return line;
+        }
+        if (word == qel::HomeOption || word.startsWith(QByteArray(qel::HomeOption) + '=')) {
+            const bool separate = word == qel::HomeOption;
+            if (separate && ++i == argc) {
+                line.action = CommandLine::Action::Error;
+                line.error = "option '" + word + "' needs a folder";
+                return line;
+            }
+            const QByteArray folder = separate ? QByteArray(argv[i]) : word.mid(word.indexOf('=') + 1);
+            if (folder.isEmpty()) {
+                line.action = CommandLine::Action::Error;
+                line.error = "option '" + QByteArray(qel::HomeOption) + "' needs a folder";
+                return line;
+            }
+            line.home = qel::fs::decodeName(folder);
+            continue;
         }
         const QByteArray name = word.startsWith("--") ? word.mid(1) : word;
         const auto option = std::find_if(std::begin(toolkitOptions), std::end(toolkitOptions),
@@ -211,11 +230,10 @@ int main(int argc, char** argv)
     services.desktop = &desktop;
     services.folders = &folders;
     services.settings = &settings;
-    const qel::ApplicationFolder appFolder = qel::locateApplicationFolder();
+    const qel::ApplicationFolder appFolder = qel::locateApplicationFolder(commandLine.home);
     services.applicationFolder = appFolder.path;
-    services.startCommand =
-        qel::startCommand(QCoreApplication::applicationFilePath(),
-                          appFolder.source == qel::FolderSource::QelHome ? appFolder.path : QString());
+    services.startCommand = qel::startCommand(
+        qel::programFile(), appFolder.source == qel::FolderSource::QelHome ? appFolder.path : QString());
     services.tray = &tray;
     services.printing = &printing;
     services.startEntry = &startEntry;

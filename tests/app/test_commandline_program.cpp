@@ -6,6 +6,7 @@
 #include "support/programs/fakekivu.h"
 #include "support/tempfolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -78,12 +79,12 @@ TEST_F(CommandLine, AnswersHelpAndVersionWithoutAWindow)
         QStringList arguments;
         QList<QByteArray> printed; // each on standard output
     };
-    const QByteArray help = "Usage: qel [GAME]\n";
+    const QByteArray help = "Usage: qel [--home FOLDER] [GAME]\n";
     const QByteArray version = "QEL " QEL_BUILD_VERSION "\n";
     const Case cases[] = {
         {{"--help"},
-         {help, "-h, --help", "-v, --version", "--  ", "QEL_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-          "TMPDIR"}},
+         {help, "--home FOLDER", "-h, --help", "-v, --version", "--  ", "QEL_HOME", "XDG_CONFIG_HOME",
+          "XDG_DATA_HOME", "TMPDIR"}},
         {{"-h"}, {help}},
         {{"--version"}, {version, "The QEL developers", "MIT"}},
         {{"-v"}, {version}},
@@ -123,6 +124,10 @@ TEST_F(CommandLine, RefusesWhatItDoesNotKnowWithStatusTwo)
         {{"-style="}, "qel: unknown option '-style='\n"},
         {{"-platform"}, "qel: option '-platform' needs a value\n"},
         {{"-reverse", "--style"}, "qel: option '--style' needs a value\n"},
+        {{"--home"}, "qel: option '--home' needs a folder\n"},
+        {{"--home="}, "qel: option '--home' needs a folder\n"},
+        {{"--home", ""}, "qel: option '--home' needs a folder\n"},
+        {{"--homes", "x"}, "qel: unknown option '--homes'\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -131,7 +136,7 @@ TEST_F(CommandLine, RefusesWhatItDoesNotKnowWithStatusTwo)
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, QByteArray());
         EXPECT_TRUE(result.err.startsWith(c.said)) << result.err.toStdString();
-        EXPECT_TRUE(result.err.contains("Usage: qel [GAME]\n")) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains("Usage: qel [--home FOLDER] [GAME]\n")) << result.err.toStdString();
     }
     EXPECT_EQ(FakeKivuRecord::readAll(record()).size(), 0);
 }
@@ -241,6 +246,39 @@ TEST_F(RelativeGame, IsTakenFromTheFolderQelWasStartedIn)
         EXPECT_EQ(runs[0].folder, fs::canonicalPath(home.path()));
         EXPECT_EQ(runs[0].arguments.value(runs[0].arguments.size() - 1), onDisk);
         EXPECT_EQ(runs[0].gameFile, onDisk);
+    }
+}
+
+// --home names the folder of the emulator and the data files as QEL_HOME does, and in its place: a
+// relative one is taken from the folder QEL was started in.
+TEST_F(RelativeGame, TheHomeOptionNamesTheEmulatorsFolder)
+{
+    config.write("QEL/Kivu.ini", "[Options]\nUseKivu=KIVU.EXE\n");
+    const QByteArray games = fs::encodeName(fs::canonicalPath(folder.path()));
+    folder.write("roms/tetris.gb", "ROM");
+    TempFolder other;
+    const QString otherKivu = other.filePath("KIVU.EXE");
+    ASSERT_TRUE(QFile::copy(qel::test::fakeKivuPath(), otherKivu));
+    QFile::setPermissions(otherKivu, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray otherHome = fs::encodeName(fs::canonicalPath(other.path()));
+    const QByteArray relative = QDir(folder.filePath("roms")).relativeFilePath(other.path()).toUtf8();
+    const QList<QByteArray> options[] = {
+        {"--home", otherHome}, {"--home=" + otherHome}, {"--home", relative}};
+    for (const QList<QByteArray>& option : options) {
+        SCOPED_TRACE(option.join(' ').toStdString());
+        QFile::remove(record());
+        QFile::remove(record() + ".games");
+
+        const ProgramRun result = runFrom(games + "/roms", QList<QByteArray>{"-platform", "offscreen"} +
+                                                               option + QList<QByteArray>{"tetris.gb"});
+        ASSERT_EQ(result.exitStatus, QProcess::NormalExit) << result.err.toStdString();
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+
+        // The emulator of the folder --home names ran, not the one of QEL_HOME.
+        const QList<FakeKivuRecord> runs = FakeKivuRecord::readAll(record());
+        ASSERT_EQ(runs.size(), 1) << "the emulator did not run once";
+        EXPECT_EQ(runs[0].program, fs::decodeName(otherHome + "/KIVU.EXE"));
+        EXPECT_EQ(runs[0].gameFile, fs::decodeName(games + "/roms/tetris.gb"));
     }
 }
 
