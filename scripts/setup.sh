@@ -3,7 +3,8 @@
 # sudo) when something is missing.
 #   setup.sh --run     what building and running QEL needs (start.sh)
 #   setup.sh --test    that and everything the tests use (test.sh): the test frameworks, clang for
-#                      the sanitizers and fuzzers, the X tools, and the emulator's own kinds: wine
+#                      the sanitizers and fuzzers, the X tools, the programs that start a desktop's
+#                      autostart entries (GIO, systemd's generator, dex), and the emulator's own kinds: wine
 #                      with its 32-bit support (multiarch i386), DOSBox, mingw-w64 and nasm for the
 #                      stand-in programs
 #   setup.sh NAME...   only the packages named
@@ -21,6 +22,7 @@ TEST_PACKAGES=(
   clang libclang-rt-14-dev clang-format clang-tidy
   xdotool trayer imagemagick x11-utils
   desktop-file-utils poppler-utils
+  libglib2.0-bin systemd dex
   at-spi2-core python3-pyatspi dbus-x11
   wine wine64 dosbox strace
   gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 nasm

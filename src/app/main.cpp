@@ -1,3 +1,4 @@
+#include "app/commandargument.h"
 #include "app/frontend.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
@@ -6,6 +7,7 @@
 #include "desktop/qttrayicon.h"
 #include "desktop/registry.h"
 #include "platform/appfolder.h"
+#include "platform/fileaccess.h"
 #include "platform/filenames.h"
 #include "platform/printservice.h"
 #include "platform/processrunner.h"
@@ -25,8 +27,8 @@
 
 namespace {
 
-const char usage[] = "Usage: qel [GAME]\n"
-                     "       qel -- GAME\n"
+const char usage[] = "Usage: qel [--home FOLDER] [GAME]\n"
+                     "       qel [--home FOLDER] -- GAME\n"
                      "       qel --help | --version\n";
 
 const char help[] =
@@ -36,9 +38,12 @@ const char help[] =
     "\n"
     "GAME is a ROM image (.gb, .gbc, .cgb, .sgb) or a save state (.rts) to start in the emulator\n"
     "once the window is up. A path with blanks may come unquoted: its words are joined with one\n"
-    "blank each. A path that starts with '-' goes after --.\n"
+    "blank each. A path that starts with '-' goes after --. A relative path is taken from the\n"
+    "folder QEL was started in.\n"
     "\n"
     "Options:\n"
+    "  --home FOLDER  the folder of the emulator and the data files, as QEL_HOME names it\n"
+    "                 (and in its place); the entry that starts QEL with the desktop gives it\n"
     "  -h, --help     print this help and exit\n"
     "  -v, --version  print the version and exit\n"
     "  --             end of the options: every word after it is part of GAME\n"
@@ -95,6 +100,7 @@ struct CommandLine {
     Action action = Action::Run;
     std::vector<char*> toolkitArguments; // the program's name and Qt's options, then a null
     QStringList gameWords;
+    QString home; // the folder --home names, its bytes kept; empty when not given
     QByteArray error;
 };
 
@@ -118,6 +124,22 @@ CommandLine readCommandLine(int argc, char** argv)
         if (word == "-v" || word == "--version") {
             line.action = CommandLine::Action::Version;
             return line;
+        }
+        if (word == qel::HomeOption || word.startsWith(QByteArray(qel::HomeOption) + '=')) {
+            const bool separate = word == qel::HomeOption;
+            if (separate && ++i == argc) {
+                line.action = CommandLine::Action::Error;
+                line.error = "option '" + word + "' needs a folder";
+                return line;
+            }
+            const QByteArray folder = separate ? QByteArray(argv[i]) : word.mid(word.indexOf('=') + 1);
+            if (folder.isEmpty()) {
+                line.action = CommandLine::Action::Error;
+                line.error = "option '" + QByteArray(qel::HomeOption) + "' needs a folder";
+                return line;
+            }
+            line.home = qel::fs::decodeName(folder);
+            continue;
         }
         const QByteArray name = word.startsWith("--") ? word.mid(1) : word;
         const auto option = std::find_if(std::begin(toolkitOptions), std::end(toolkitOptions),
@@ -174,6 +196,13 @@ int main(int argc, char** argv)
         break;
     }
 
+    // Taken before anything else: a launch changes into the emulator's folder, where a relative
+    // path would name another file.
+    QStringList gameArgument;
+    if (!commandLine.gameWords.isEmpty())
+        gameArgument << qel::fromStartFolder(qel::commandArgument(commandLine.gameWords),
+                                             qel::fs::currentFolder());
+
     // QApplication keeps the count and the words for its lifetime.
     int toolkitArgc = int(commandLine.toolkitArguments.size()) - 1;
     QApplication app(toolkitArgc, commandLine.toolkitArguments.data());
@@ -201,16 +230,15 @@ int main(int argc, char** argv)
     services.desktop = &desktop;
     services.folders = &folders;
     services.settings = &settings;
-    const qel::ApplicationFolder appFolder = qel::locateApplicationFolder();
+    const qel::ApplicationFolder appFolder = qel::locateApplicationFolder(commandLine.home);
     services.applicationFolder = appFolder.path;
-    services.startCommand =
-        qel::startCommand(QCoreApplication::applicationFilePath(),
-                          appFolder.source == qel::FolderSource::QelHome ? appFolder.path : QString());
+    services.startCommand = qel::startCommand(
+        qel::programFile(), appFolder.source == qel::FolderSource::QelHome ? appFolder.path : QString());
     services.tray = &tray;
     services.printing = &printing;
     services.startEntry = &startEntry;
 
-    qel::Program program(services, commandLine.gameWords);
+    qel::Program program(services, gameArgument);
     QObject::connect(&program, &qel::Program::frontendCreated, &program,
                      [&messages](qel::Frontend* frontend) { messages.setOwner(&frontend->window()); });
     bool exitWhenShown = false;

@@ -6,7 +6,6 @@
 #include "platform/replacementfile.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -51,6 +50,38 @@ QString escapeString(const QString& text)
         }
     }
     return out;
+}
+
+// What keeps a word of a command from reaching the program unchanged through every desktop that
+// starts autostart entries: GIO, systemd's xdg-autostart generator and dex, as each was tried.
+// A backslash, dollar sign or backquote can only be written escaped by a backslash, which systemd
+// keeps in the word and dex reads as an escape of its own; dex takes an escaped double quote for
+// the end of the quoted word, keeps "%%" as two percent signs where the others read one, and GIO
+// looks the program up before it reads them; a control character (tab, line break, carriage
+// return and the others) either cannot stand in an entry or is read differently by each. systemd
+// also runs no program whose own path holds a quote of either kind. Empty when the word is safe.
+QString unsafeCharacter(const QString& word, bool isProgram)
+{
+    static const struct {
+        char16_t c;
+        const char* name;
+    } named[] = {
+        {'"', "a double quote (\")"}, {'\\', "a backslash (\\)"},  {'$', "a dollar sign ($)"},
+        {'`', "a backquote (`)"},     {'%', "a percent sign (%)"}, {'\t', "a tab"},
+        {'\n', "a line break"},       {'\r', "a carriage return"},
+    };
+    for (const QChar c : word) {
+        for (const auto& n : named) {
+            if (c.unicode() == n.c)
+                return QStringLiteral("holds %1, which not every desktop passes on unchanged")
+                    .arg(QLatin1String(n.name));
+        }
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return QStringLiteral("holds a control character, which not every desktop passes on unchanged");
+        if (isProgram && c == QLatin1Char('\''))
+            return QStringLiteral("holds a single quote ('), which not every desktop starts a program from");
+    }
+    return QString();
 }
 
 // Key and value names become file names: they must stay inside the folder.
@@ -100,17 +131,35 @@ QString failure(const char* what, const QString& folder, int error)
 
 QStringList startCommand(const QString& programFile, const QString& qelHome)
 {
+    if (programFile.isEmpty())
+        return {};
     if (qelHome.isEmpty())
         return {programFile};
-    const QString setting = QStringLiteral("QEL_HOME=") + qelHome;
-    // env takes every word with a '=' before the program for a setting, so a
-    // program whose path holds one is started from its own folder instead.
-    if (programFile.contains(QLatin1Char('='))) {
-        const QFileInfo program(programFile);
-        return {QStringLiteral("env"), QStringLiteral("--chdir=") + program.path(), setting,
-                QStringLiteral("./") + program.fileName()};
+    return {programFile, QLatin1String(HomeOption), qelHome};
+}
+
+QString startProblem(const QStringList& command)
+{
+    if (command.isEmpty() || command.first().isEmpty())
+        return QStringLiteral("QEL cannot start with the desktop: the program file it runs from could not "
+                              "be found.");
+    for (qsizetype i = 0; i < command.size(); ++i) {
+        const QString& word = command[i];
+        const bool isProgram = i == 0;
+        const QString fault = fs::holdsRawBytes(word) ? QStringLiteral("is not valid UTF-8, which a desktop "
+                                                                       "entry cannot hold")
+                                                      : unsafeCharacter(word, isProgram);
+        if (fault.isEmpty())
+            continue;
+        const bool isHome = i > 0 && command[i - 1] == QLatin1String(HomeOption);
+        const QString what = isProgram ? QStringLiteral("the path of its program file")
+                             : isHome  ? QStringLiteral("the path of its data folder")
+                                       : QStringLiteral("its argument");
+        return QStringLiteral("QEL cannot start with the desktop: %1, %2, %3. Rename or move it to start QEL "
+                              "with the desktop.")
+            .arg(what, word, fault);
     }
-    return {QStringLiteral("env"), setting, programFile};
+    return QString();
 }
 
 QString desktopExecValue(const QStringList& command)
@@ -141,21 +190,6 @@ QString desktopExecValue(const QString& program)
     return escapeString(argument);
 }
 
-QString startedProgram(const QStringList& command)
-{
-    if (command.isEmpty())
-        return QString();
-    if (command.first() != QLatin1String("env"))
-        return command.first();
-    // env [--chdir=FOLDER] QEL_HOME=... PROGRAM
-    const QString& program = command.last();
-    for (const QString& word : command) {
-        if (word.startsWith(QLatin1String("--chdir=")) && program.startsWith(QLatin1String("./")))
-            return joinPath(word.mid(8), program.mid(2));
-    }
-    return program;
-}
-
 QByteArray autostartEntry(const QString& name, const QStringList& command)
 {
     QString entry;
@@ -164,7 +198,7 @@ QByteArray autostartEntry(const QString& name, const QStringList& command)
     entry += QLatin1String("Name=") + escapeString(name) + QLatin1Char('\n');
     entry += QLatin1String("Comment=Start QEL, the Game Boy emulator front end, with the desktop\n");
     entry += QLatin1String("Icon=qel\n");
-    const QString program = startedProgram(command);
+    const QString program = command.value(0);
     if (program.startsWith(QLatin1Char('/')))
         entry += QLatin1String("TryExec=") + escapeString(program) + QLatin1Char('\n');
     entry += QLatin1String("Exec=") + desktopExecValue(command) + QLatin1Char('\n');
@@ -242,6 +276,8 @@ QString Registry::SetRegistryString(quint32 root, const QString& keyPath, const 
     const QString folder = keyFolder(root, keyPath);
     if (folder.isEmpty() || !isUsableName(valueName))
         return QString();
+    if (const QString problem = startProblem(command); !problem.isEmpty())
+        return problem;
     return writeEntry(folder, valueName, autostartEntry(valueName, command));
 }
 
@@ -321,9 +357,15 @@ QString Registry::UpdateRunEntry(bool startWithDesktop, const QStringList& comma
 {
     const QString runKey = QLatin1String(RunKeyPath);
     const QString name = QLatin1String(RunValueName);
-    if (startWithDesktop)
-        return command.isEmpty() ? QString()
-                                 : SetRegistryString(RegistryRoot::LocalMachine, runKey, name, command);
+    if (startWithDesktop) {
+        const QString problem = startProblem(command);
+        if (problem.isEmpty())
+            return SetRegistryString(RegistryRoot::LocalMachine, runKey, name, command);
+        // An entry that would start another program or folder is never written, and an earlier
+        // one goes as when unticked: the box then shows what is true.
+        const QString removal = UpdateRunEntry(false, command);
+        return removal.isEmpty() ? problem : problem + QLatin1Char(' ') + removal;
+    }
     // A system-wide entry stays as it is; the user's own entry of that name hides it.
     if (systemEntryExists(name))
         return writeEntry(m_autostartFolder, name, hidingEntry(name));

@@ -43,7 +43,9 @@ public:
 
     QString autostartFolder() const { return m_autostartFolder; }
 
-    // Creates or replaces the value; the folder is created when missing.
+    // Creates or replaces the value; the folder is created when missing. A
+    // value that the desktops could not all run unchanged (see startProblem)
+    // is refused, and nothing is written.
     QString SetRegistryString(quint32 root, const QString& keyPath, const QString& valueName,
                               const QString& valueText) const;
     // The same for a value whose text is a command given as its words: the
@@ -61,7 +63,9 @@ public:
     // subkey of that name are deleted, and where a system-wide entry of that
     // name exists (written by an earlier version) the user's folder gets an
     // entry that hides it, so that the user's choice wins. Both run every time.
-    // Without a command there is nothing to start, and no entry is written.
+    // A command that the desktops could not all start exactly (see
+    // startProblem) is refused: it is said, and the entry is brought in line
+    // with a clear box instead, so that nothing else starts in its name.
     QString UpdateRunEntry(bool startWithDesktop, const QStringList& command) const;
 
 private:
@@ -82,13 +86,22 @@ public:
     QString update(bool startWithDesktop, const QStringList& command) override;
 };
 
+// The option that gives QEL its data folder, in place of QEL_HOME.
+inline constexpr char HomeOption[] = "--home";
+
 // The command that starts this same QEL again with the same data: the running
-// program file, with the QEL_HOME in force (none when empty) set through
-// env(1). Without QEL_HOME the program finds its folder by itself, and an
-// installed copy then uses the data folder of whoever's session starts it.
-// A program whose path holds a '=' is started from its own folder, since env
-// would take the path for a setting.
+// program file, given the QEL_HOME in force (none when empty) as its --home.
+// Without it the program finds its folder by itself, and an installed copy
+// then uses the data folder of whoever's session starts it. No command
+// without a program file.
 QStringList startCommand(const QString& programFile, const QString& qelHome);
+
+// Why the desktops that start autostart entries (GIO, systemd's autostart
+// generator, dex) could not all start `command` with exactly its words, in
+// words for the user that name the path; empty when they all can. A path that
+// is not UTF-8 cannot be written in an entry at all, and some characters are
+// read differently by each of them.
+QString startProblem(const QStringList& command);
 
 // The Exec value that runs `program` without arguments, quoted and escaped
 // as desktop entries require.
@@ -104,8 +117,5 @@ QByteArray autostartEntry(const QString& name, const QStringList& command);
 
 // An entry that hides a system-wide entry of the same name for this user.
 QByteArray hidingEntry(const QString& name);
-
-// The program file a start command runs (see startCommand).
-QString startedProgram(const QStringList& command);
 
 } // namespace qel

@@ -48,6 +48,12 @@ bool runsFromInstallFolder()
     return isInstalledCopy(realFolder(programFolder()), realFolder(installFolder()));
 }
 
+QString programFile()
+{
+    const QString program = fs::canonicalPath(QStringLiteral("/proc/self/exe"));
+    return program.isEmpty() ? QCoreApplication::applicationFilePath() : program;
+}
+
 QString programFolder()
 {
     const QString program = fs::canonicalPath(QStringLiteral("/proc/self/exe"));
@@ -59,11 +65,11 @@ QString installFolder()
     return QStringLiteral(QEL_INSTALL_BINDIR);
 }
 
-ApplicationFolder locateApplicationFolder()
+ApplicationFolder locateApplicationFolder(const QString& homeOption)
 {
     FolderSources sources;
     // Each taken with its bytes as they are: any of these folders may have a name that is not UTF-8.
-    sources.qelHome = fs::pathVariable("QEL_HOME");
+    sources.qelHome = homeOption.isEmpty() ? fs::pathVariable("QEL_HOME") : homeOption;
     sources.currentFolder = fs::currentFolder();
     sources.programFolder = realFolder(programFolder());
     sources.installFolder = realFolder(installFolder());

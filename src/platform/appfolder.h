@@ -6,7 +6,7 @@ namespace qel {
 
 // Where this run's application folder came from.
 enum class FolderSource {
-    QelHome,       // the environment variable QEL_HOME
+    QelHome,       // the option --home, or else the environment variable QEL_HOME
     DataHome,      // an installed copy's per-user data folder
     ProgramFolder, // the folder that holds the program file
 };
@@ -18,15 +18,15 @@ struct ApplicationFolder {
 
 // What the application folder is chosen from.
 struct FolderSources {
-    QString qelHome;       // QEL_HOME as set, perhaps relative; empty when unset
-    QString currentFolder; // what a relative QEL_HOME is taken against
+    QString qelHome;       // --home or QEL_HOME as given, perhaps relative; empty when neither is
+    QString currentFolder; // what a relative one is taken against
     QString programFolder; // the folder of the running program file
     QString installFolder; // the folder the build installs the program file to
     QString dataHome;      // XDG_DATA_HOME as set
     QString homeFolder;    // the user's home folder
 };
 
-// QEL_HOME wins, made absolute: launches change the current folder, and a
+// QEL_HOME (or --home) wins, made absolute: launches change the current folder, and a
 // relative path would then name another folder. Otherwise an installed copy
 // keeps its data in $XDG_DATA_HOME/QEL (default ~/.local/share/QEL), since the
 // folder of its program file is the system's; a copy run from anywhere else
@@ -40,17 +40,21 @@ bool isInstalledCopy(const QString& programFolder, const QString& installFolder)
 // Whether this program runs from the folder the build installs it to (links resolved).
 bool runsFromInstallFolder();
 
-// The folder that holds the running program file, links resolved, its name's bytes as they are
-// (QCoreApplication::applicationDirPath() changes a name that is not UTF-8).
+// The running program file, links resolved, its name's bytes as they are
+// (QCoreApplication::applicationFilePath() changes a name that is not UTF-8).
+QString programFile();
+
+// The folder that holds the running program file, likewise.
 QString programFolder();
 
 // The folder the build installs the program file to, such as /usr/bin.
 QString installFolder();
 
-// This run's application folder, chosen from the environment once at start.
+// This run's application folder, chosen from the environment once at start;
+// `homeOption` (the command line's --home) stands in for QEL_HOME when given.
 // An installed copy's data folder is created when missing, so the user finds
 // the place for the data files.
-ApplicationFolder locateApplicationFolder();
+ApplicationFolder locateApplicationFolder(const QString& homeOption = QString());
 
 // Joins a folder and a name with one separator, by plain concatenation: at the
 // root ("/") the result holds two separators, as the program has always done.

@@ -470,23 +470,32 @@ TEST_F(ProgramOnDisplay, InTrayModeWithoutATrayTheWindowIsShown)
     EXPECT_EQ(optionsSection(iniFile()).value("InTray"), "1");
 }
 
-TEST_F(ProgramOnDisplay, StartingWithTheDesktopRunsThisProgramWithTheQelHomeInForceMadeAbsolute)
+// The entry starts this program file with the data folder in force, given relative as QEL_HOME or
+// as --home, made absolute.
+TEST_F(ProgramOnDisplay, StartingWithTheDesktopRunsThisProgramWithTheDataFolderInForceMadeAbsolute)
 {
-    config.write("QEL/Kivu.ini", "[Options]\nUseKivu=KIVU.EXE\nStartWin=1\n");
     const QFileInfo folder(home.path());
-    env.insert("QEL_HOME", folder.fileName());
-    program.setWorkingDirectory(folder.path());
-    startProgram({});
-    ASSERT_TRUE(waitFor([&] { return mainWindowShown(); }));
+    for (const bool asOption : {false, true}) {
+        SCOPED_TRACE(asOption ? "--home" : "QEL_HOME");
+        config.write("QEL/Kivu.ini", "[Options]\nUseKivu=KIVU.EXE\nStartWin=1\n");
+        QFile::remove(config.filePath("autostart/QEL.desktop"));
+        if (asOption)
+            env.insert("QEL_HOME", home.filePath("roms"));
+        else
+            env.insert("QEL_HOME", folder.fileName());
+        program.setWorkingDirectory(folder.path());
+        startProgram(asOption ? QStringList{"--home", folder.fileName()} : QStringList{});
+        ASSERT_TRUE(waitFor([&] { return mainWindowShown(); }));
 
-    endBySignal();
+        endBySignal();
 
-    const QString program = QFileInfo(QStringLiteral(QEL_PROGRAM_PATH)).canonicalFilePath();
-    const QByteArray entry = config.read("autostart/QEL.desktop");
-    EXPECT_TRUE(entry.contains(
-        "\nExec=" + qel::desktopExecValue(qel::startCommand(program, folder.canonicalFilePath())).toUtf8() +
-        "\n"))
-        << entry.toStdString();
+        const QString program = QFileInfo(QStringLiteral(QEL_PROGRAM_PATH)).canonicalFilePath();
+        const QByteArray entry = config.read("autostart/QEL.desktop");
+        EXPECT_TRUE(entry.contains(
+            "\nExec=" + qel::desktopExecValue({program, "--home", folder.canonicalFilePath()}).toUtf8() +
+            "\n"))
+            << entry.toStdString();
+    }
 }
 
 } // namespace

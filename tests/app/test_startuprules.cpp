@@ -3,6 +3,7 @@
 #include "app/commandargument.h"
 #include "app/signalwatcher.h"
 #include "app/startuperror.h"
+#include "platform/filenames.h"
 #include "support/fakemessagebox.h"
 
 #include <QSignalSpy>
@@ -57,6 +58,37 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{{"/roms/ﬁnal ſpace.gbc"}, "/roms/ﬁnal ſpace.gbc", true},
                       ArgumentCase{{"/roms/game.rtſ"}, "/roms/game.rtſ", false},
                       ArgumentCase{{"gb"}, "gb", true}));
+
+TEST(CommandArgument, ARelativePathIsTakenFromTheStartFolder)
+{
+    const QString raw = fs::decodeName(QByteArray("r\xe9ms"));
+    const struct {
+        QString argument;
+        QString startFolder;
+        QString path;
+    } cases[] = {
+        {"tetris.gb", "/home/ann/roms", "/home/ann/roms/tetris.gb"},
+        {"./tetris.gb", "/home/ann/roms", "/home/ann/roms/tetris.gb"},
+        {"roms//./Tetris.gb", "/home/ann", "/home/ann/roms/Tetris.gb"},
+        {"-x.gb", "/home/ann/roms", "/home/ann/roms/-x.gb"},
+        {"my game.gb", "/home/ann/roms", "/home/ann/roms/my game.gb"},
+        {"../../tetris.gb", "/home/ann/roms", "/home/tetris.gb"},
+        {"../../../../tetris.gb", "/home/ann", "/tetris.gb"},
+        // After a name, ".." stays: that name may be a link to another folder.
+        {"link/../tetris.gb", "/home/ann", "/home/ann/link/../tetris.gb"},
+        {"tetris.gb", "/", "/tetris.gb"},
+        {"pok\u00e9mon.gb", "/home/ann/" + raw, "/home/ann/" + raw + "/pok\u00e9mon.gb"},
+        {"roms/", "/home/ann", "/home/ann/roms/"},
+        {"/roms/tetris.gb", "/home/ann", "/roms/tetris.gb"},
+        {"", "/home/ann", ""},
+        // Where QEL started is unknown: nothing better than the path as it came.
+        {"tetris.gb", "", "tetris.gb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.argument + " in " + c.startFolder).toStdString());
+        EXPECT_EQ(fromStartFolder(c.argument, c.startFolder), c.path);
+    }
+}
 
 // ---- the start-up error handler ----
 

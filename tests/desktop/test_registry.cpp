@@ -1,6 +1,7 @@
+#include "autostartdesktops.h"
 #include "desktop/registry.h"
+#include "platform/filenames.h"
 #include "support/scopedenv.h"
-
 #include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <unistd.h>
 
 using namespace qel;
+using qel::test::AutostartDesktop;
 using qel::test::ScopedEnv;
 using qel::test::TempFolder;
 
@@ -23,22 +24,22 @@ namespace {
 const QString RunKey = QString::fromLatin1(RunKeyPath);
 constexpr quint32 LocalMachine = RegistryRoot::LocalMachine;
 
-// Folder names that exercise every rule of Exec quoting and escaping.
-const QStringList awkwardFolders = {
+// Folder names that every desktop starts from an entry exactly: quoted, unquoted, and with
+// characters that mean something to a shell, to env or to a desktop's own reading.
+const QStringList startableFolders = {
     "plain",
     "my games",
-    "quote \" here",
-    "single ' quote",
-    "back\\slash",
-    "dollar $HOME",
-    "back `tick`",
-    "percent 100%",
     "shell ;&|<>*?#()~",
     "equals a=b",
-    "tab\there",
-    "new\nline",
     "caf\u00e9 \u30b2\u30fc\u30e0",
+    " blanks  around ",
+    "-dash",
+    "misc !@[x]{a,b}^,:+",
+    "nbsp\u00a0 line\u2028sep \U0001F3AE",
 };
+
+// One that every desktop starts as a data folder but not as the program's folder.
+const QString singleQuote = "single ' quote";
 
 QStringList entryLines(const QString& path)
 {
@@ -90,22 +91,20 @@ TEST(Registry, TheStartCommandCarriesTheQelHomeInForce)
         {"/usr/bin/QEL", "", {"/usr/bin/QEL"}, "/usr/bin/QEL"},
         {"/usr/bin/QEL",
          "/home/ann/qel",
-         {"env", "QEL_HOME=/home/ann/qel", "/usr/bin/QEL"},
-         "env QEL_HOME=/home/ann/qel /usr/bin/QEL"},
+         {"/usr/bin/QEL", "--home", "/home/ann/qel"},
+         "/usr/bin/QEL --home /home/ann/qel"},
         {"/opt/my qel/QEL",
          "/home/ann/my games",
-         {"env", "QEL_HOME=/home/ann/my games", "/opt/my qel/QEL"},
-         "env \"QEL_HOME=/home/ann/my games\" \"/opt/my qel/QEL\""},
-        {"/usr/bin/QEL",
-         "/home/ann/$x \"100%\"",
-         {"env", "QEL_HOME=/home/ann/$x \"100%\"", "/usr/bin/QEL"},
-         "env \"QEL_HOME=/home/ann/\\\\$x \\\\\"100%%\\\\\"\" /usr/bin/QEL"},
-        // env would take the program's path for a setting: it is started from its folder.
-        {"/opt/a=b/QEL",
-         "/home/ann/qel",
-         {"env", "--chdir=/opt/a=b", "QEL_HOME=/home/ann/qel", "./QEL"},
-         "env --chdir=/opt/a=b QEL_HOME=/home/ann/qel ./QEL"},
+         {"/opt/my qel/QEL", "--home", "/home/ann/my games"},
+         "\"/opt/my qel/QEL\" --home \"/home/ann/my games\""},
+        // Nothing stands between the desktop and the program that could take a '=' for a setting.
+        {"/opt/a=b/QEL=1",
+         "/home/ann/c=d",
+         {"/opt/a=b/QEL=1", "--home", "/home/ann/c=d"},
+         "/opt/a=b/QEL=1 --home /home/ann/c=d"},
         {"/opt/a=b/QEL", "", {"/opt/a=b/QEL"}, "/opt/a=b/QEL"},
+        // Without a program file there is nothing to start.
+        {"", "/home/ann/qel", {}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.program + " " + c.home).toStdString());
@@ -114,12 +113,65 @@ TEST(Registry, TheStartCommandCarriesTheQelHomeInForce)
     }
 }
 
-TEST(Registry, WithoutACommandNoEntryIsWritten)
+// Where the desktops could not all start exactly this program with exactly this data folder, the
+// entry is refused and that is said, naming the path; an entry written before goes, as the box
+// will show, and nothing that starts anything is left in its place.
+TEST(Registry, PathsTheDesktopsCannotAllStartAreRefusedAndSaid)
 {
+    const QString rawHome = fs::decodeName(QByteArray("/home/ann/h\xe9x"));
+    const QString rawProgram = fs::decodeName(QByteArray("/opt/q\xe9l/QEL"));
+    const struct {
+        QString program;
+        QString home;
+        QString said; // a part of what follows "QEL cannot start with the desktop: "
+    } cases[] = {
+        {"/opt/qel/QEL", rawHome,
+         "the path of its data folder, " + rawHome +
+             ", is not valid UTF-8, which a desktop entry cannot hold. Rename or move it to start QEL with "
+             "the desktop."},
+        {rawProgram, "", "the path of its program file, " + rawProgram + ", is not valid UTF-8"},
+        {"/opt/qel/QEL", "/home/ann/say \"hi\"",
+         "the path of its data folder, /home/ann/say \"hi\", holds a double quote (\"), which not every "
+         "desktop passes on unchanged. Rename or move it to start QEL with the desktop."},
+        {"/opt/back\\slash/QEL", "",
+         "the path of its program file, /opt/back\\slash/QEL, holds a backslash (\\)"},
+        {"/opt/qel/QEL", "/home/ann/$HOME", "holds a dollar sign ($)"},
+        {"/opt/qel/QEL", "/home/ann/`id`", "holds a backquote (`)"},
+        {"/opt/100%/QEL", "", "holds a percent sign (%)"},
+        {"/opt/qel/QEL", "/home/ann/100%",
+         "the path of its data folder, /home/ann/100%, holds a percent sign"},
+        {"/opt/qel/QEL", "/home/ann/a\tb", "holds a tab"},
+        {"/opt/qel/QEL", "/home/ann/a\nb", "holds a line break"},
+        {"/opt/q\rl/QEL", "", "holds a carriage return"},
+        {"/opt/qel/QEL", "/home/ann/a\x01z", "holds a control character"},
+        {"/opt/qel/QEL", "/home/ann/a\x7fz", "holds a control character"},
+        {"/opt/it's/QEL", "", "the path of its program file, /opt/it's/QEL, holds a single quote (')"},
+        {"", "", "the program file it runs from could not be found."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.program + " " + c.home).toStdString());
+        TempFolder tmp;
+        const QString autostart = tmp.filePath("autostart");
+        const Registry registry(autostart, {});
+        ASSERT_EQ(registry.UpdateRunEntry(true, {"/usr/bin/qel"}), QString());
+
+        const QString problem = registry.UpdateRunEntry(true, startCommand(c.program, c.home));
+        EXPECT_TRUE(problem.startsWith("QEL cannot start with the desktop: ")) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(c.said)) << problem.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(autostart + "/QEL.desktop"));
+        EXPECT_EQ(startProblem(startCommand(c.program, c.home)), problem);
+    }
+
+    // An entry for every user, left by an earlier version, is hidden, as when unticked.
     TempFolder tmp;
-    const QString autostart = tmp.filePath("autostart");
-    EXPECT_EQ(Registry(autostart, {}).UpdateRunEntry(true, {}), QString());
-    EXPECT_FALSE(QFileInfo::exists(autostart));
+    tmp.write("etc/autostart/QEL.desktop",
+              "[Desktop Entry]\nType=Application\nName=QEL\nExec=/usr/bin/qel\n");
+    const Registry registry(tmp.filePath("autostart"), {tmp.filePath("etc/autostart")});
+    EXPECT_FALSE(registry.UpdateRunEntry(true, startCommand("/usr/bin/qel", rawHome)).isEmpty());
+    EXPECT_TRUE(entryLines(tmp.filePath("autostart/QEL.desktop")).contains("Hidden=true"));
+    // Nor is such a value written by its name.
+    EXPECT_FALSE(registry.SetRegistryString(LocalMachine, RunKey, "QEL", "/opt/it's/QEL").isEmpty());
+    EXPECT_TRUE(entryLines(tmp.filePath("autostart/QEL.desktop")).contains("Hidden=true"));
 }
 
 TEST(Registry, TheRunValueBecomesAnAutostartEntryRunningQelInTheAppFolder)
@@ -142,7 +194,7 @@ TEST(Registry, TheRunValueBecomesAnAutostartEntryRunningQelInTheAppFolder)
     // A later save replaces the entry; TryExec names the program the command starts.
     registry.UpdateRunEntry(true, startCommand("/usr/local/qel/QEL", "/home/ann/Games"));
     EXPECT_TRUE(entryLines(entry).contains("TryExec=/usr/local/qel/QEL"));
-    EXPECT_TRUE(entryLines(entry).contains("Exec=env QEL_HOME=/home/ann/Games /usr/local/qel/QEL"));
+    EXPECT_TRUE(entryLines(entry).contains("Exec=/usr/local/qel/QEL --home /home/ann/Games"));
     registry.UpdateRunEntry(true, startCommand("/opt/a=b/QEL", "/home/ann/Games"));
     EXPECT_TRUE(entryLines(entry).contains("TryExec=/opt/a=b/QEL"));
 }
@@ -376,13 +428,15 @@ TEST(Registry, EntriesPassDesktopFileValidate)
     const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
     if (validator.isEmpty())
         GTEST_SKIP() << "desktop-file-validate is not installed";
-    for (const QString& folder : awkwardFolders) {
+    for (const QString& folder : startableFolders + QStringList{singleQuote}) {
         for (const bool carryHome : {false, true}) {
             SCOPED_TRACE(folder.toStdString() + (carryHome ? " with QEL_HOME" : ""));
             TempFolder tmp;
             const QString path = tmp.filePath(folder);
-            Registry(tmp.filePath("autostart"), {})
-                .UpdateRunEntry(true, startCommand(path + "/QEL", carryHome ? path : QString()));
+            const QString program = folder == singleQuote ? tmp.filePath("QEL") : path + "/QEL";
+            ASSERT_EQ(Registry(tmp.filePath("autostart"), {})
+                          .UpdateRunEntry(true, startCommand(program, carryHome ? path : QString())),
+                      QString());
             QProcess run;
             run.setProcessChannelMode(QProcess::MergedChannels);
             run.start(validator, {tmp.filePath("autostart/QEL.desktop")});
@@ -394,46 +448,94 @@ TEST(Registry, EntriesPassDesktopFileValidate)
     }
 }
 
-TEST(Registry, ADesktopLauncherRunsTheProgramTheEntryNamesWithItsData)
+namespace {
+
+// A temporary folder that others may enter: the systemd manager runs as nobody when the tests run
+// as root.
+void openToOthers(const TempFolder& tmp)
 {
-    const QString gio = QStandardPaths::findExecutable("gio");
-    if (gio.isEmpty())
-        GTEST_SKIP() << "gio is not installed";
-    for (const QString& name : awkwardFolders) {
-        // GLib looks the program up before it expands %%, so it cannot start
-        // one from a folder with % in its name; the validator covers that.
-        if (name.contains('%'))
+    QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::ExeOther);
+}
+
+} // namespace
+
+// Each desktop reads the entry as it does at a session's start, and the program it starts records
+// how: exactly the program file the entry was written for, with exactly its data folder.
+TEST(Registry, EveryDesktopStartsExactlyTheProgramAndTheDataFolderTheEntryNames)
+{
+    struct Case {
+        QString programFolder;
+        QString programName;
+        QString dataFolder; // none when empty
+    };
+    QList<Case> cases;
+    for (const QString& name : startableFolders)
+        cases.append({name, "QEL", "data " + name});
+    cases.append({"plain", "QEL", ""});
+    cases.append({"plain", "QEL=1", singleQuote});
+    QStringList missing;
+    for (const AutostartDesktop desktop : qel::test::allAutostartDesktops) {
+        SCOPED_TRACE(qel::test::desktopName(desktop).toStdString());
+        if (const QString why = qel::test::desktopMissing(desktop); !why.isEmpty()) {
+            missing << why;
             continue;
-        for (const bool carryHome : {false, true}) {
-            SCOPED_TRACE(name.toStdString() + (carryHome ? " with QEL_HOME" : ""));
-            TempFolder tmp;
-            const QString folder = tmp.mkdir(name);
-            const QString home = carryHome ? tmp.mkdir("data " + name) : QString();
-            QFile program(folder + "/QEL");
-            ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-            // Says which program file ran (by its real path) and with which QEL_HOME.
-            program.write(
-                "#!/bin/sh\n"
-                "printf '%s\\n%s' \"$(realpath \"$0\")\" \"${QEL_HOME-unset}\" > \"$QEL_TEST_MARKER\"\n");
-            program.close();
-            program.setPermissions(program.permissions() | QFile::ExeOwner);
-
-            Registry(tmp.filePath("autostart"), {}).UpdateRunEntry(true, startCommand(folder + "/QEL", home));
-            QProcess launch;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("QEL_TEST_MARKER", tmp.filePath("started"));
-            env.remove("QEL_HOME");
-            launch.setProcessEnvironment(env);
-            launch.setProcessChannelMode(QProcess::MergedChannels);
-            launch.start(gio, {"launch", tmp.filePath("autostart/QEL.desktop")});
-            ASSERT_TRUE(launch.waitForFinished(30000));
-            EXPECT_EQ(launch.exitCode(), 0) << launch.readAll().toStdString();
-
-            // The launcher does not wait for the program it starts.
-            for (int i = 0; i < 200 && tmp.read("started").isEmpty(); ++i)
-                QThread::msleep(50);
-            const QString real = QFileInfo(folder + "/QEL").canonicalFilePath();
-            EXPECT_EQ(QString::fromUtf8(tmp.read("started")), real + "\n" + (carryHome ? home : "unset"));
         }
+        for (const Case& c : cases) {
+            SCOPED_TRACE((c.programFolder + "/" + c.programName + " " + c.dataFolder).toStdString());
+            TempFolder tmp;
+            openToOthers(tmp);
+            const QString program = tmp.mkdir("programs/" + c.programFolder) + "/" + c.programName;
+            qel::test::writeRecorder(program, tmp.filePath("started"));
+            const QString home = c.dataFolder.isEmpty() ? QString() : tmp.mkdir(c.dataFolder);
+            const QStringList command = startCommand(program, home);
+            ASSERT_EQ(Registry(tmp.filePath("config/autostart"), {}).UpdateRunEntry(true, command),
+                      QString());
+
+            EXPECT_EQ(qel::test::startAsDesktop(desktop, tmp.filePath("config"), tmp.filePath("started")),
+                      command);
+        }
+    }
+    if (!missing.isEmpty())
+        GTEST_SKIP() << missing.join("; ").toStdString();
+}
+
+// What is refused is what some desktop starts wrongly or not at all, as each was tried: the entry
+// as the Desktop Entry rules would write it, were it written. Should every desktop one day start
+// one of these exactly, this says that it need no longer be refused.
+TEST(Registry, WhatIsRefusedSomeDesktopStartsWrongly)
+{
+    for (const AutostartDesktop desktop : qel::test::allAutostartDesktops) {
+        if (const QString why = qel::test::desktopMissing(desktop); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+    }
+    const struct {
+        QString name;
+        bool inProgram; // in the program's folder, else in the data folder
+    } cases[] = {
+        {"say \"hi\"", true}, {"say \"hi\"", false}, {"back\\slash", true}, {"back\\slash", false},
+        {"$HOME", true},      {"$HOME", false},      {"`id`", true},        {"`id`", false},
+        {"100%", true},       {"100%", false},       {"a\tb", true},        {"a\tb", false},
+        {"a\nb", true},       {"a\nb", false},       {"a\rb", true},        {"a\rb", false},
+        {"a\x01z", true},     {"a\x01z", false},     {"it's", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString() +
+                     (c.inProgram ? " in the program's folder" : " in the data folder"));
+        TempFolder tmp;
+        openToOthers(tmp);
+        const QString program = tmp.mkdir(c.inProgram ? c.name : "plain") + "/QEL";
+        qel::test::writeRecorder(program, tmp.filePath("started"));
+        const QStringList command = startCommand(program, tmp.mkdir(c.inProgram ? "data" : "data " + c.name));
+        ASSERT_FALSE(startProblem(command).isEmpty());
+        tmp.write("config/autostart/QEL.desktop", autostartEntry("QEL", command));
+
+        QStringList exact;
+        for (const AutostartDesktop desktop : qel::test::allAutostartDesktops) {
+            if (qel::test::startAsDesktop(desktop, tmp.filePath("config"), tmp.filePath("started")) ==
+                command)
+                exact << qel::test::desktopName(desktop);
+        }
+        EXPECT_LT(exact.size(), 3) << "every desktop starts it exactly: it need not be refused";
     }
 }

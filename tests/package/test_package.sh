@@ -9,8 +9,8 @@
 # ticked and unticked in the window with the mouse (through what a screen reader sees), writes and
 # removes the user's own autostart entry ~/.config/autostart/QEL.desktop, whose command starts the
 # installed program with its data (a QEL_HOME in force, given relative, is carried into it made
-# absolute); over a system-wide entry, unticking writes one that hides it; a folder the user
-# cannot write is said in a message. With nothing on the search path to open links, HomePage and
+# absolute, as --home); over a system-wide entry, unticking writes one that hides it; a folder the
+# user cannot write is said in a message, and so is a data folder whose name no entry can hold. With nothing on the search path to open links, HomePage and
 # Email say what would. Then the package and the user are removed.
 # Installing needs root or sudo: without them the test is skipped.
 set -euo pipefail
@@ -147,12 +147,13 @@ as_new_user() {
     LOGNAME="$user" XDG_CONFIG_DIRS="$system" QT_QPA_PLATFORM=xcb QEL_SPLASH_MS=0 QEL_EXIT_WHEN_SHOWN=0 "$@")
 }
 # Runs the window's driver (tests/package/window_actions.py) as the new user on a display of its
-# own; prints the messages the program showed.
+# own, with the settings of window_env (NAME=value) besides; prints the messages the program showed.
+window_env=()
 drive_window() {
   local attempt
   for attempt in 1 2 3; do
     if (cd "$home" && $SUDO runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$home" USER="$user" \
-      LOGNAME="$user" XDG_CONFIG_DIRS="$system" QT_QPA_PLATFORM=xcb PYTHONDONTWRITEBYTECODE=1 \
+      LOGNAME="$user" XDG_CONFIG_DIRS="$system" QT_QPA_PLATFORM=xcb PYTHONDONTWRITEBYTECODE=1 "${window_env[@]}" \
       xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" timeout 120 \
       python3 "$work/tests/package/window_actions.py" "$@" >"$work/said" 2>"$work/stderr"); then
       break
@@ -217,8 +218,12 @@ echo "start with the desktop, with a relative QEL_HOME"
 as_new_user mkdir "$home/games"
 start_installed env QEL_HOME=games /usr/bin/qel
 mapfile -t command < <(python3 tests/package/desktop_exec.py "$entry")
-[ "${command[*]}" = "env QEL_HOME=$home/games /usr/bin/qel" ] ||
-  fail "the autostart entry runs '${command[*]}', not the installed program with QEL_HOME=$home/games"
+[ "${command[*]}" = "/usr/bin/qel --home $home/games" ] ||
+  fail "the autostart entry runs '${command[*]}', not the installed program with --home $home/games"
+# The command the entry holds starts the installed program with that data folder, not its own.
+rm -rf "$data"
+start_installed "${command[@]}"
+[ ! -e "$data" ] || fail "the program the entry starts used $data, not $home/games"
 
 echo "start with the desktop, unticked in the window"
 said="$(drive_window /usr/bin/qel untick)"
@@ -246,6 +251,22 @@ grep -qF "$expected" <<<"$said" || fail "an autostart folder the user cannot wri
 grep -qx 'StartWin=0' "$settings" || fail "after the failure the settings do not hold what is true (StartWin=0)"
 [ ! -e "$entry" ] || fail "an entry appeared in a folder the user cannot write"
 $SUDO chown "$user:" "$home/.config/autostart"
+
+echo "start with the desktop, with a data folder whose name is not UTF-8"
+odd_home="$home/h"$'\xe9'"x"
+as_new_user mkdir "$odd_home"
+# Ticked since the last session, whose entry is still there.
+as_new_user sed -i 's/^StartWin=.*/StartWin=1/' "$settings"
+as_new_user sh -c 'printf "[Desktop Entry]\nType=Application\nName=QEL\nExec=/usr/bin/qel\n" >"$1"' sh "$entry"
+window_env=("QEL_HOME=$odd_home")
+said="$(drive_window /usr/bin/qel tick)"
+window_env=()
+expected="QEL cannot start with the desktop: the path of its data folder, $home/h"
+grep -qF "$expected" <<<"$said" && grep -qF "is not valid UTF-8, which a desktop entry cannot hold." <<<"$said" ||
+  fail "a data folder that no entry can name was not said: '$said'"
+[ "$(grep -c '^message' <<<"$said")" = 1 ] || fail "the refusal was said more than once: $said"
+grep -qx 'StartWin=0' "$settings" || fail "after the refusal the settings do not hold what is true (StartWin=0)"
+[ ! -e "$entry" ] || fail "an entry was written for a data folder that no entry can name: $(cat "$entry")"
 
 echo "hand-offs with nothing to take them"
 said="$(drive_window /usr/bin/qel handoffs)"

@@ -102,6 +102,11 @@ TEST(ApplicationFolder, FoldersWhoseNamesAreNotUtf8KeepTheirBytes)
         const ApplicationFolder found = locateApplicationFolder();
         EXPECT_EQ(fs::encodeName(found.path), c.folder);
         EXPECT_EQ(found.source, FolderSource::QelHome);
+        // The command line's --home stands in for QEL_HOME, the same way.
+        const test::ScopedEnv other("QEL_HOME", "/srv/other");
+        const ApplicationFolder given = locateApplicationFolder(fs::decodeName(c.qelHome));
+        EXPECT_EQ(fs::encodeName(given.path), c.folder);
+        EXPECT_EQ(given.source, FolderSource::QelHome);
     }
     ASSERT_EQ(::chdir(before.constData()), 0);
 }
