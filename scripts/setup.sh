@@ -20,7 +20,7 @@ TEST_PACKAGES=(
   "${RUN_PACKAGES[@]}" git zip unzip
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
-  xdotool trayer imagemagick x11-utils
+  xdotool trayer imagemagick x11-utils libxfixes3
   desktop-file-utils poppler-utils
   libglib2.0-bin systemd dex
   at-spi2-core python3-pyatspi dbus-x11

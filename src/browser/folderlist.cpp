@@ -46,8 +46,7 @@ bool FolderList::setPath(const QString& path)
     if (::stat(bytes.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         ::access(bytes.constData(), R_OK | X_OK) != 0)
         return false;
-    const QString target = normalisedFolder(
-        real.startsWith(QLatin1Char('/')) ? real : fs::currentFolder() + QLatin1Char('/') + real);
+    const QString target = normalisedFolder(fs::absolutePath(real));
     if (target == m_path) {
         rebuild();
         return true;

@@ -371,10 +371,8 @@ Drives::Drives(const QString& programFolder)
         return;
     }
     m_root = fs::decodeName(pattern);
-    const QString program = programFolder.startsWith(QLatin1Char('/'))
-                                ? programFolder
-                                : joinPath(fs::currentFolder(), programFolder);
-    if (!makeLink(program, driveC()) || ::mkdir(fs::encodeName(driveD()).constData(), 0700) != 0) {
+    if (!makeLink(fs::absolutePath(programFolder), driveC()) ||
+        ::mkdir(fs::encodeName(driveD()).constData(), 0700) != 0) {
         m_problem =
             QStringLiteral("The DOS drives could not be set up in %1: %2.").arg(m_root, systemError(errno));
     }
@@ -401,8 +399,7 @@ QString Drives::driveD() const
 
 QString Drives::addGame(const QString& gamePath, bool pathIsStem)
 {
-    const QString game =
-        gamePath.startsWith(QLatin1Char('/')) ? gamePath : joinPath(fs::currentFolder(), gamePath);
+    const QString game = fs::absolutePath(gamePath);
     m_gameFolder = fs::folderOf(game);
     const QString gameName = fs::nameOf(game);
     const QString name = shortName(gameName, pathIsStem);
@@ -464,8 +461,7 @@ QString Drives::addGame(const QString& gamePath, bool pathIsStem)
 QString Drives::addFolder(const QString& folder)
 {
     ::rmdir(fs::encodeName(driveD()).constData());
-    const QString path = folder.startsWith(QLatin1Char('/')) ? folder : joinPath(fs::currentFolder(), folder);
-    if (!makeLink(path, driveD()))
+    if (!makeLink(fs::absolutePath(folder), driveD()))
         m_problem = QStringLiteral("The folder %1 could not be made a DOS drive: %2.")
                         .arg(folder, systemError(errno));
     return QStringLiteral("D:\\");

@@ -193,6 +193,14 @@ QString currentFolder()
     return QDir::currentPath();
 }
 
+QString absolutePath(const QString& path)
+{
+    if (path.startsWith(QLatin1Char('/')))
+        return path;
+    const QString current = currentFolder();
+    return current.endsWith(QLatin1Char('/')) ? current + path : current + QLatin1Char('/') + path;
+}
+
 QString canonicalPath(const QString& path)
 {
     if (path.isEmpty())

@@ -53,6 +53,10 @@ QStringList namesIn(const QString& folder);
 
 QString currentFolder();
 
+// The path as it stands when absolute, else taken from the current folder (joined as it is,
+// bytes kept; nothing resolved).
+QString absolutePath(const QString& path);
+
 // The path with every link and "." or ".." resolved, or an empty text when it names nothing.
 QString canonicalPath(const QString& path);
 

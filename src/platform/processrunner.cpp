@@ -50,17 +50,6 @@ QString dosboxProgram()
     return QStandardPaths::findExecutable(QStringLiteral("dosbox"));
 }
 
-QString fileNameOf(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-QString folderOf(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
 QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -116,7 +105,7 @@ QStringList dosWords(const ProgramCall& call)
     words << call.arguments;
     if (!call.fileArgument.isNull())
         words << QStringLiteral("D:\\") +
-                     dos::shortName(fileNameOf(call.fileArgument), call.fileArgumentIsStem);
+                     dos::shortName(fs::nameOf(call.fileArgument), call.fileArgumentIsStem);
     return words;
 }
 
@@ -126,7 +115,7 @@ QString dosProblem(const ProgramCall& call)
         return QStringLiteral("%1 is a DOS program. DOS programs run in DOSBox, which is not installed: "
                               "install it (apt-get install dosbox) to start this program.")
             .arg(call.program);
-    if (!dos::isShortName(fileNameOf(call.program)))
+    if (!dos::isShortName(fs::nameOf(call.program)))
         return QStringLiteral("%1 is a DOS program, and DOS cannot start a program of that name. Rename it "
                               "to a DOS name: at most eight letters or digits, a dot and three more "
                               "(KIVU.EXE).")
@@ -305,7 +294,7 @@ QString SystemProcessRunner::findProgram(const QString& name)
         return QString();
     const QString found = fs::resolve(name);
     if (fs::isFile(found))
-        return found.startsWith(QLatin1Char('/')) ? found : fs::currentFolder() + QLatin1Char('/') + found;
+        return fs::absolutePath(found);
     if (name.contains(QLatin1Char('/')))
         return QString();
     return QStandardPaths::findExecutable(name);
@@ -354,7 +343,7 @@ QString SystemProcessRunner::runInDosBox(const ProgramCall& call)
 {
     // The run owns its files until they are home: a request to end waits for all of it.
     ChildWait wait;
-    dos::Drives drives(folderOf(call.program));
+    dos::Drives drives(fs::folderOf(call.program));
     QStringList words;
     if (!call.folderArgument.isNull())
         words << drives.addFolder(call.folderArgument);
@@ -370,7 +359,7 @@ QString SystemProcessRunner::runInDosBox(const ProgramCall& call)
         return drives.problem();
     const CommandLine start{dosboxProgram(),
                             dos::dosboxArguments(drives.driveC(), drives.driveD(),
-                                                 fileNameOf(call.program).toUpper(), tail.text)};
+                                                 fs::nameOf(call.program).toUpper(), tail.text)};
     QByteArray output;
     QString problem = runAndWait(start, false, &output);
     if (const QString failure = dos::failureIn(output); problem.isEmpty() && !failure.isEmpty())

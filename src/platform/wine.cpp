@@ -1,5 +1,6 @@
 #include "platform/wine.h"
 
+#include "platform/fileaccess.h"
 #include "platform/filenames.h"
 
 #include <QStandardPaths>
@@ -38,14 +39,6 @@ QList<Drive> drivesOf(const QString& prefix)
             drives.append({letter, st.st_dev, st.st_ino});
     }
     return drives;
-}
-
-QString currentFolder()
-{
-    QByteArray buffer(4096, '\0');
-    if (!::getcwd(buffer.data(), size_t(buffer.size())))
-        return QStringLiteral("/");
-    return fs::decodeName(buffer.constData(), qsizetype(qstrlen(buffer.constData())));
 }
 
 // The drive letter (upper case) whose folder is `folder`, or 0.
@@ -144,9 +137,7 @@ bool startsAtAll(const QByteArray& program)
 // kept as written, less its "." steps.
 QString physicalPath(const QString& path)
 {
-    const QString absolute =
-        path.startsWith(QLatin1Char('/')) ? path : currentFolder() + QLatin1Char('/') + path;
-    QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList parts = fs::absolutePath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (qsizetype depth = parts.size(); depth > 0; --depth) {
         const QByteArray real =
             realPath(fs::encodeName(QLatin1Char('/') + parts.first(depth).join(QLatin1Char('/'))));

@@ -401,13 +401,21 @@ TEST_F(ProgramOnDisplay, StartsGamesOfAwkwardNamesFromItsArgument)
     }
 }
 
-TEST_F(ProgramOnDisplay, ATerminationWhileTheEmulatorRunsStillSaves)
+// A request to end while the emulator runs waits for the emulator (whose files may still have
+// to come home), then the program saves and ends.
+TEST_F(ProgramOnDisplay, ATerminationWhileTheEmulatorRunsWaitsForItThenSaves)
 {
     env.insert("QEL_FAKE_KIVU_SLEEP_MS", "30000");
     startProgram({game});
     ASSERT_TRUE(waitForEmulator()) << "the emulator never ran";
 
-    endBySignal();
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+    EXPECT_FALSE(program.waitForFinished(1500)) << "ended while its emulator ran";
+    for (qint64 pid : emulators)
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
 
     const QMap<QString, QString> saved = optionsSection(iniFile());
     for (const QString& key : qel::test::exitSaveKeys())

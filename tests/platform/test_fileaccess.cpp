@@ -151,8 +151,17 @@ TEST(FileAccess, FoldersFromTheSystemKeepTheirBytes)
     const QByteArray before = fs::encodeName(fs::currentFolder());
     ASSERT_EQ(::chdir(fs::encodeName(raw).constData()), 0);
     const QString current = fs::currentFolder();
+    const QString relative = fs::absolutePath(fs::decodeName("roms/t\xe9tris.gb"));
+    const QString dotted = fs::absolutePath("./x.gb");
+    const QString absolute = fs::absolutePath("/elsewhere/x.gb");
+    ASSERT_EQ(::chdir("/"), 0);
+    const QString fromRoot = fs::absolutePath("x.gb");
     ASSERT_EQ(::chdir(before.constData()), 0);
     EXPECT_EQ(current, fs::canonicalPath(raw));
+    EXPECT_EQ(fs::encodeName(relative), fs::encodeName(current) + "/roms/t\xe9tris.gb");
+    EXPECT_EQ(dotted, current + "/./x.gb") << "joined as it is, nothing resolved";
+    EXPECT_EQ(absolute, QString("/elsewhere/x.gb"));
+    EXPECT_EQ(fromRoot, QString("/x.gb"));
 
     const test::ScopedEnv home("QEL_TEST_FOLDER", QByteArray("/home/caf\xe9"));
     EXPECT_EQ(fs::encodeName(fs::pathVariable("QEL_TEST_FOLDER")), "/home/caf\xe9");
