@@ -109,12 +109,6 @@ QByteArray startTimeOf(qint64 pid)
     return fields.size() > 19 ? fields[19] : QByteArray();
 }
 
-bool isLink(const QString& path)
-{
-    struct stat info {};
-    return ::lstat(fs::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
 bool isRealFolder(const QString& path)
 {
     struct stat info {};
@@ -382,8 +376,7 @@ Drives::~Drives()
 {
     if (m_root.isEmpty() || m_keep)
         return;
-    if (isLink(driveD()))
-        ::unlink(fs::encodeName(driveD()).constData());
+    // Drive D may be a link to the lister's folder: removed as a link, never entered.
     removeTree(m_root);
 }
 

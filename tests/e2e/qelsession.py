@@ -168,6 +168,18 @@ class Session:
         self.write("QEL/Kivu.ini", "[Options]\r\n" +
                    "".join("%s=%s\r\n" % item for item in settings.items()), base=self.config)
 
+    def use_dos_stand_in(self, source):
+        """The emulator becomes the DOS stand-in assembled from `source` with nasm, run in real
+        DOSBox, which keeps its configuration in a home of the test's own and has no sound card
+        here; the drive folders go to a temporary folder of the test's own."""
+        emulator = os.path.join(self.home, "KIVU.EXE")
+        os.remove(emulator)
+        subprocess.run(["nasm", "-f", "bin", "-o", emulator, source], check=True)
+        self.env["HOME"] = os.path.join(self.root, "home")
+        self.env["SDL_AUDIODRIVER"] = "dummy"
+        self.env["TMPDIR"] = os.path.join(self.root, "tmp")
+        os.makedirs(self.env["TMPDIR"], exist_ok=True)
+
     @property
     def ini(self):
         return os.path.join(self.config, "QEL", "Kivu.ini")

@@ -8,7 +8,6 @@ Usage: test_dos_saves.py <QEL> <fake emulator> <DOS stand-in source>"""
 import glob
 import os
 import signal
-import subprocess
 import sys
 import time
 
@@ -132,14 +131,7 @@ def main():
     require("dosbox", "nasm")
     with Session(program, kivu) as session:
         session.lay_out()
-        emulator = os.path.join(session.home, "KIVU.EXE")
-        os.remove(emulator)
-        subprocess.run(["nasm", "-f", "bin", "-o", emulator, source], check=True)
-        # DOSBox keeps its configuration in the home folder, and has no sound card here; the drive
-        # folders go to a temporary folder of the test's own.
-        session.env["HOME"] = os.path.join(session.root, "home")
-        session.env["SDL_AUDIODRIVER"] = "dummy"
-        session.env["TMPDIR"] = os.path.join(session.root, "tmp")
+        session.use_dos_stand_in(source)
 
         game = DosGame(session, b"P C:\\GO.TXT\r\nA *.SAV +MORE\r\nR *.RTS *.BAK\r\nW *.RTS NEW STATE\r\n")
         for way in ("window close", "SIGTERM", "SIGHUP"):

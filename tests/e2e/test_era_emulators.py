@@ -39,15 +39,10 @@ def main():
     require("dosbox", "nasm")
     with Session(program, kivu) as session:
         session.lay_out()
-        emulator = os.path.join(session.home, "KIVU.EXE")
-        os.remove(emulator)
-        subprocess.run(["nasm", "-f", "bin", "-o", emulator, source], check=True)
+        session.use_dos_stand_in(source)
         record = os.path.join(session.home, "RECORD.TXT")
         game = session.write("Super Mario Land 2.sgb", b"R" * 321, base=session.roms)
         session.write("Super Mario Land.sgb", b"NEIGHBOUR", base=session.roms)
-        # DOSBox keeps its configuration in the home folder, and has no sound card here.
-        session.env["HOME"] = os.path.join(session.root, "home")
-        session.env["SDL_AUDIODRIVER"] = "dummy"
 
         session.start([game])
         assert wait_for(lambda: dos_runs(record), 30), "the DOS program never ran"

@@ -12,6 +12,7 @@
 #include "settings/settingsstore.h"
 #include "support/fakemessagebox.h"
 #include "support/launchfixture.h"
+#include "support/scopedtmpfs.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -20,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace qel;
@@ -290,11 +290,10 @@ TEST_F(DosLaunch, AQuotationMarkInACheatCodeIsRefusedNotDropped)
 // game is never replaced by it. Needs root for a small tmpfs.
 TEST_F(DosLaunch, AStateWrittenOnAFullDiskNeverReplacesAGoodOne)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a small tmpfs needs root";
     const QString small = dir.mkdir("small");
-    if (::mount("tmpfs", fs::encodeName(small).constData(), "tmpfs", 0, "size=2m") != 0)
-        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    const test::ScopedTmpfs tmpfs(small, "2m");
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << tmpfs.skipReason();
     const QString game = dir.write("roms/tetris.gb", "ROM");
     dir.write("roms/tetris.RTS", "GOOD STATE");
     script("F D:\\FILL.BIN\r\nD *.RTS\r\nW *.RTS CUT SHORT\r\n");
@@ -302,7 +301,6 @@ TEST_F(DosLaunch, AStateWrittenOnAFullDiskNeverReplacesAGoodOne)
         test::ScopedEnv smallTemporary("TMPDIR", fs::encodeName(small));
         launcher.runGame(game, options);
     }
-    ::umount2(fs::encodeName(small).constData(), MNT_DETACH);
 
     ASSERT_EQ(readRuns(record()).size(), 1);
     EXPECT_EQ(dir.read("roms/tetris.RTS"), QByteArray("GOOD STATE"));
@@ -312,18 +310,16 @@ TEST_F(DosLaunch, AStateWrittenOnAFullDiskNeverReplacesAGoodOne)
 
 TEST_F(DosLaunch, ADriveWithNoRoomRunsNothing)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a small tmpfs needs root";
     const QString small = dir.mkdir("small");
-    if (::mount("tmpfs", fs::encodeName(small).constData(), "tmpfs", 0, "size=4k") != 0)
-        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    const test::ScopedTmpfs tmpfs(small, "4k");
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << tmpfs.skipReason();
     const QString game = dir.write("roms/tetris.gb", "ROM");
     dir.write("roms/tetris.RTS", "GOOD STATE");
     {
         test::ScopedEnv smallTemporary("TMPDIR", fs::encodeName(small));
         launcher.runGame(game, options);
     }
-    ::umount2(fs::encodeName(small).constData(), MNT_DETACH);
 
     EXPECT_TRUE(readRuns(record()).isEmpty());
     EXPECT_EQ(dir.read("roms/tetris.RTS"), QByteArray("GOOD STATE"));

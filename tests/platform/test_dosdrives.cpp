@@ -6,6 +6,7 @@
 #include "platform/dosbox.h"
 #include "platform/filenames.h"
 #include "support/scopedenv.h"
+#include "support/scopedtmpfs.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
@@ -14,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -300,11 +300,10 @@ TEST_F(DosDrives, AFolderArgumentIsTheDriveItself)
 // state the disk could not hold must never replace a good one. Needs root for a small tmpfs.
 TEST_F(DosDrives, ADriveWithoutRoomIsSaidBeforeTheRun)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a small tmpfs needs root";
     const QString small = dir.mkdir("small");
-    if (::mount("tmpfs", fs::encodeName(small).constData(), "tmpfs", 0, "size=4k") != 0)
-        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    const test::ScopedTmpfs tmpfs(small, "4k");
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << tmpfs.skipReason();
     const QString game = dir.write("My Roms/tetris.gb", "ROM");
     dir.write("My Roms/tetris.rts", "GOOD STATE");
     {
@@ -314,7 +313,6 @@ TEST_F(DosDrives, ADriveWithoutRoomIsSaidBeforeTheRun)
         EXPECT_TRUE(drives.problem().contains("no room")) << drives.problem().toStdString();
     }
     EXPECT_TRUE(namesIn(small).isEmpty());
-    ::umount(fs::encodeName(small).constData());
     EXPECT_EQ(dir.read("My Roms/tetris.rts"), QByteArray("GOOD STATE"));
 }
 
