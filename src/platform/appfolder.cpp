@@ -56,8 +56,7 @@ QString programFile()
 
 QString programFolder()
 {
-    const QString program = fs::canonicalPath(QStringLiteral("/proc/self/exe"));
-    return program.isEmpty() ? QCoreApplication::applicationDirPath() : fs::folderOf(program);
+    return fs::folderOf(programFile());
 }
 
 QString installFolder()
