@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks that hold for every source file, before anything is built:
-# - src/app/ is the roof: no other folder of src/ includes from it;
-# - src/platform/ is the floor: its files include only other platform/ headers and
-#   system or Qt headers, never a feature folder or app/;
+# - arrows point down: a file of src/ includes headers of its own folder and of the folders
+#   listed before its own in src/folders.txt, never of one listed after it, so no two folders
+#   include each other (app/ is the roof, platform/ the floor); every folder of src/ is listed;
 # - every file under src/, tests/, bench/ and fuzz/ is formatted as the project's
 #   .clang-format says.
 # Exits non-zero and names the files when one fails.
@@ -15,14 +15,27 @@ fail() {
   failed=1
 }
 
-while IFS= read -r hit; do
-  fail "$hit: only src/app/ includes from app/"
-done < <(grep -rHnE '^\s*#\s*include\s*"app/' src --include='*.h' --include='*.cpp' | grep -v '^src/app/' || true)
+mapfile -t folders < <(grep -E '^[a-z]+$' src/folders.txt)
+declare -A rank
+for i in "${!folders[@]}"; do
+  rank[${folders[$i]}]=$i
+done
+for dir in src/*/; do
+  dir=$(basename "$dir")
+  [ -n "${rank[$dir]+set}" ] || fail "src/$dir/ is not in src/folders.txt: give it its place in the order"
+done
 
-# Quoted includes that name anything but a platform/ header.
-while IFS= read -r hit; do
-  fail "$hit: src/platform/ includes only platform/ and system headers"
-done < <(grep -HnE '^\s*#\s*include\s*"' src/platform/*.h src/platform/*.cpp | grep -vE '#\s*include\s*"platform/' || true)
+# Every quoted include of a header in another folder of src/, checked against the order.
+while IFS=: read -r file line included; do
+  from=${file#src/}
+  from=${from%%/*}
+  to=${included%%/*}
+  [ -n "${rank[$to]+set}" ] && [ -n "${rank[$from]+set}" ] || continue
+  if [ "${rank[$to]}" -gt "${rank[$from]}" ]; then
+    fail "$file:$line includes src/$included, but src/$to/ stands above src/$from/ in src/folders.txt"
+  fi
+done < <(grep -rHnoE '^\s*#\s*include\s*"[a-z]+/[^"]+"' src --include='*.h' --include='*.cpp' |
+  sed -E 's/#\s*include\s*"([^"]+)"/\1/; s/:\s*/:/2')
 
 mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tests/*.c' \
   'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h')

@@ -7,9 +7,9 @@
 #include "browser/romoptionstab.h"
 #include "cheats/cheatstab.h"
 #include "favorites/favoritestab.h"
+#include "kivuoptions/kivuoptionstab.h"
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
-#include "settings/kivuoptionstab.h"
 #include "settings/settingvalues.h"
 
 #include <QSlider>

@@ -14,14 +14,14 @@
 #include "collection/collectionpanel.h"
 #include "collection/gamestab.h"
 #include "desktop/traycontroller.h"
+#include "kivuoptions/kivuoptionstab.h"
+#include "kivuoptions/setuppanel.h"
 #include "launch/launcher.h"
 #include "platform/messagebox.h"
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
 #include "reference/referencecontroller.h"
-#include "settings/kivuoptionstab.h"
 #include "settings/settingschema.h"
-#include "settings/setuppanel.h"
 
 #include <QSlider>
 

@@ -7,11 +7,11 @@
 #include "collection/gamestab.h"
 #include "favorites/favoritestab.h"
 #include "favorites/slotsection.h"
+#include "kivuoptions/kivuoptionstab.h"
 #include "platform/windowhints.h"
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
 #include "reference/productinfo.h"
-#include "settings/kivuoptionstab.h"
 #include "settings/settingschema.h"
 
 #include <QCloseEvent>

@@ -11,6 +11,8 @@
 #include "collection/gamestab.h"
 #include "favorites/favoritestab.h"
 #include "favorites/slotsection.h"
+#include "kivuoptions/kivuoptionstab.h"
+#include "kivuoptions/setuppanel.h"
 #include "platform/appfolder.h"
 #include "platform/filesystem.h"
 #include "platform/longwork.h"
@@ -18,10 +20,8 @@
 #include "platform/startentry.h"
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
-#include "settings/kivuoptionstab.h"
 #include "settings/settingschema.h"
 #include "settings/settingsstore.h"
-#include "settings/setuppanel.h"
 
 namespace qel {
 

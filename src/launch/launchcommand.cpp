@@ -1,6 +1,6 @@
 #include "launch/launchcommand.h"
 
-#include "launch/choices.h"
+#include "settings/choices.h"
 
 #include "platform/appfolder.h"
 #include "platform/commandline.h"

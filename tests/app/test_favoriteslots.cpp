@@ -4,7 +4,7 @@
 #include "cheats/cheatstab.h"
 #include "favorites/favoritestab.h"
 #include "favorites/slotsection.h"
-#include "settings/kivuoptionstab.h"
+#include "kivuoptions/kivuoptionstab.h"
 #include "support/frontendfixture.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "app/mainwindow.h"
 #include "browser/romoptionstab.h"
 #include "cheats/cheatstab.h"
-#include "settings/kivuoptionstab.h"
+#include "kivuoptions/kivuoptionstab.h"
 #include "support/frontendfixture.h"
 
 #include <QRegularExpression>

@@ -3,8 +3,8 @@
 #include "browser/romoptionstab.h"
 #include "cheats/cheatstab.h"
 #include "favorites/favoritestab.h"
+#include "kivuoptions/kivuoptionstab.h"
 #include "reference/abouttab.h"
-#include "settings/kivuoptionstab.h"
 
 #include <QApplication>
 #include <QComboBox>

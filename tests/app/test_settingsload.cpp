@@ -10,9 +10,9 @@
 #include "cheats/cheatstab.h"
 #include "collection/gamestab.h"
 #include "favorites/favoritestab.h"
+#include "kivuoptions/kivuoptionstab.h"
 #include "reference/abouttab.h"
 #include "reference/manualstab.h"
-#include "settings/kivuoptionstab.h"
 #include "support/frontendfixture.h"
 #include "support/savedoptions.h"
 

@@ -4,9 +4,9 @@
 #include "app/startuperror.h"
 #include "collection/collectionpanel.h"
 #include "collection/gamestab.h"
+#include "kivuoptions/kivuoptionstab.h"
 #include "platform/appfolder.h"
 #include "reference/abouttab.h"
-#include "settings/kivuoptionstab.h"
 #include "support/frontendfixture.h"
 #include "support/scopedenv.h"
 

@@ -1,5 +1,5 @@
 #include "cheats/cheatstab.h"
-#include "settings/kivuoptionstab.h"
+#include "kivuoptions/kivuoptionstab.h"
 #include "support/frontendfixture.h"
 
 #include <QListView>

@@ -1,7 +1,7 @@
-#include "settings/kivuoptionstab.h"
+#include "kivuoptions/kivuoptionstab.h"
 
 #include "browser/filelist.h"
-#include "launch/choices.h"
+#include "settings/choices.h"
 #include "settings/settingschema.h"
 
 #include <QGridLayout>

@@ -1,12 +1,12 @@
-#include "settings/setuppanel.h"
+#include "kivuoptions/setuppanel.h"
 #include "support/pictures.h"
 
 #include "app/mainwindow.h"
 #include "browser/filelist.h"
+#include "kivuoptions/kivuoptionstab.h"
 #include "platform/appfolder.h"
 #include "platform/filenames.h"
 #include "reference/abouttab.h"
-#include "settings/kivuoptionstab.h"
 #include "support/frontendfixture.h"
 #include "support/listrows.h"
 

@@ -1,6 +1,7 @@
-#include "settings/setuppanel.h"
+#include "kivuoptions/setuppanel.h"
 
 #include "browser/filelist.h"
+#include "kivuoptions/kivuoptionstab.h"
 #include "platform/appfolder.h"
 #include "platform/desktopservices.h"
 #include "platform/fileaccess.h"
@@ -8,7 +9,6 @@
 #include "platform/folderpicker.h"
 #include "platform/messagebox.h"
 #include "reference/abouttab.h"
-#include "settings/kivuoptionstab.h"
 #include "settings/settingschema.h"
 #include "settings/settingsstore.h"
 
