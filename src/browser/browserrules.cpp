@@ -1,21 +1,27 @@
 #include "browser/browserrules.h"
 
+#include "settings/choices.h"
+#include "settings/settingschema.h"
+
 namespace qel {
 
 namespace {
 
 const std::array<FileTypeRow, FileTypeCount>& table()
 {
+    using namespace choices;
+    const auto format = [](GameFormat index) { return item(GameFormats, index); };
+    const QString anyFormat = QLatin1String(schema::initial::GameFormat);
     static const std::array<FileTypeRow, FileTypeCount> rows = {{
-        {".GB", "Gameboy", "*.GB", "Convert GB to ZIP", true, false},
-        {".SGB", "Super Gameboy", "*.SGB", "Convert SGB to ZIP", true, false},
-        {".CGB", "Color Gameboy", "*.CGB", "Convert CGB to ZIP", true, false},
-        {".GBC", "Color Gameboy", "*.GBC", "Convert GBC to ZIP", true, false},
-        {".ZIP", "Compressed", "*.ZIP", "Convert xx to ZIP", false, true},
-        {"All", "Game Format", "*.GB;*.SGB;*.CGB;*.GBC;*.ZIP;*.RTS", "Convert All to ZIP", true, false},
-        {".RT*", "Game Format", "*.RT*", "Convert RT* to ZIP", true, false},
-        {".JPG", "Screenshots", "*.JPG", "Convert JPG to ZIP", true, false},
-        {".GBZ", "Compressed", "*.GBZ", "Convert xx to ZIP", false, false},
+        {".GB", format(Gameboy), "*.GB", "Convert GB to ZIP", true, false},
+        {".SGB", format(SuperGameboy), "*.SGB", "Convert SGB to ZIP", true, false},
+        {".CGB", format(ColorGameboy), "*.CGB", "Convert CGB to ZIP", true, false},
+        {".GBC", format(ColorGameboy), "*.GBC", "Convert GBC to ZIP", true, false},
+        {".ZIP", format(Compressed), "*.ZIP", "Convert xx to ZIP", false, true},
+        {"All", anyFormat, "*.GB;*.SGB;*.CGB;*.GBC;*.ZIP;*.RTS", "Convert All to ZIP", true, false},
+        {".RT*", anyFormat, "*.RT*", "Convert RT* to ZIP", true, false},
+        {".JPG", format(Screenshots), "*.JPG", "Convert JPG to ZIP", true, false},
+        {".GBZ", format(Compressed), "*.GBZ", "Convert xx to ZIP", false, false},
     }};
     return rows;
 }

@@ -5,6 +5,7 @@
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
 #include "platform/appfolder.h"
+#include "settings/choices.h"
 #include "settings/settingschema.h"
 
 #include <QGridLayout>
@@ -19,16 +20,15 @@ RomOptionsTab::RomOptionsTab(QWidget* parent) : QWidget(parent)
     m_frame4 = named(new Frame(tr("Files")), "Frame4");
     m_drive1 = named(new DriveList, "Drive1", "Drive");
     m_dir1 = named(new FolderList, "Dir1", "Folder");
-    m_gbFormat = named(new ComboBox(schema::initial::GameFormat, {"Gameboy", "Super Gameboy", "Color Gameboy",
-                                                                  "Compressed", "Screenshots"}),
+    m_gbFormat = named(new ComboBox(schema::initial::GameFormat, choices::items(choices::GameFormats)),
                        "GBFormat", "Game format");
     m_file1 = named(new FileList(initialFilePattern()), "File1", "Files");
     m_image2 = named(new PictureView, "Image2", "Screenshot preview");
-    const char* captions[ExtCount] = {".GB", ".SGB", ".CGB", ".GBC", ".ZIP", "All", ".RT*", ".JPG", ".GBZ"};
     QList<OptionButton*> group;
     for (int i = 0; i < ExtCount; ++i) {
-        m_ext[i] = named(new OptionButton(captions[i]), QStringLiteral("Ext(%1)").arg(i + 1),
-                         QStringLiteral("Show %1 files").arg(captions[i]));
+        const QString& caption = fileTypeRow(i + 1).caption;
+        m_ext[i] = named(new OptionButton(caption), QStringLiteral("Ext(%1)").arg(i + 1),
+                         QStringLiteral("Show %1 files").arg(caption));
         group << m_ext[i];
     }
     OptionButton::makeGroup(group);

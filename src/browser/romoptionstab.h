@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/browserrules.h"
 #include "widgets/controls.h"
 
 #include <QPushButton>
@@ -39,7 +40,7 @@ public:
     // RTS(1)..RTS(4): the save-state indicators.
     CheckBox* RTS(int index) const { return m_rts.at(index - 1); }
 
-    static constexpr int ExtCount = 9;
+    static constexpr int ExtCount = FileTypeCount;
 
     // The selection as the rest of the program names it: the folder list's path, a separator
     // and the file list's selected name, joined as they are (two separators at the root).

@@ -37,13 +37,13 @@ CheatsTab::CheatsTab(QWidget* parent) : QWidget(parent)
         grid->addWidget(m_cheatCode[i], i, 1);
         grid->addWidget(m_ggDesc[i], i, 2);
     }
-    m_ggCombo = named(new ComboBox("Select Game Genie Code"), "GGCombo", "Game Genie code list");
+    m_ggCombo = named(new ComboBox(schema::initial::CodeListPrompt), "GGCombo", "Game Genie code list");
     // The code list can hold many thousands of entries: they are shown through a model that
     // holds the file's lines once, and rows of one height keep filling and opening the list
     // from measuring every entry.
     m_codeList = new CodeListModel(this);
     m_ggCombo->setModel(m_codeList);
-    m_ggCombo->setText(QStringLiteral("Select Game Genie Code"));
+    m_ggCombo->setText(QLatin1String(schema::initial::CodeListPrompt));
     if (auto* list = qobject_cast<QListView*>(m_ggCombo->view()))
         list->setUniformItemSizes(true);
     grid->addWidget(m_cOption[CodeSlots], CodeSlots, 0);

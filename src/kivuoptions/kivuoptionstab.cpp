@@ -32,7 +32,7 @@ KivuOptionsTab::KivuOptionsTab(QWidget* parent) : QWidget(parent)
                         "StereoBox", "Stereo mode");
     m_volSlider = named(new QSlider(Qt::Horizontal), "VolSlider", "Volume");
     m_volSlider->setRange(0, 15);
-    m_volSlider->setValue(0);
+    m_volSlider->setValue(schema::initial::LowestVolumeLevel);
     m_volSlider->setPageStep(1);
     m_volSlider->setTickPosition(QSlider::TicksBelow);
     m_crc = named(new CheckBox("Enable CRC Checking"), "CRC");

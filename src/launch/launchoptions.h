@@ -16,7 +16,7 @@ struct LaunchOptions {
     QString VidBox = QLatin1String(schema::initial::VideoMode);
     QString SoundBox = QLatin1String(schema::initial::SoundOptions);
     QString StereoBox = QLatin1String(schema::initial::StereoMode);
-    int VolSlider = 0;
+    int VolSlider = schema::initial::LowestVolumeLevel;
 
     // Check boxes: ticked or not, whether or not the control is enabled.
     bool CRC = false;
@@ -40,7 +40,7 @@ struct LaunchOptions {
                                      QLatin1String(schema::initial::CheatCode),
                                      QLatin1String(schema::initial::CheatCode),
                                      QLatin1String(schema::initial::CheatCode)}; // CheatCode(1)..CheatCode(5)
-    QString GGCombo = QStringLiteral("Select Game Genie Code");
+    QString GGCombo = QLatin1String(schema::initial::CodeListPrompt);
 
     QString UseKivu = QLatin1String(schema::initial::EmulatorProgram);
 };

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <span>
 
 // The items of the option lists and the words each puts on the emulator's
@@ -36,6 +37,8 @@ inline constexpr Choice GameFormats[] = {
     {"Gameboy", "-gb "}, {"Super Gameboy", "-sgb "}, {"Color Gameboy", "-cgb "},
     {"Compressed", ""},  {"Screenshots", ""},
 };
+// GameFormats' items by their place, for the rules that pick one (the file-type filter).
+enum GameFormat : std::size_t { Gameboy, SuperGameboy, ColorGameboy, Compressed, Screenshots };
 
 // The items of a list, in its order.
 inline QStringList items(std::span<const Choice> choices)
@@ -44,6 +47,12 @@ inline QStringList items(std::span<const Choice> choices)
     for (const Choice& choice : choices)
         texts << QLatin1String(choice.item);
     return texts;
+}
+
+// The text of one item.
+inline QString item(std::span<const Choice> choices, std::size_t index)
+{
+    return QLatin1String(choices[index].item);
 }
 
 // The words of the item that reads exactly as text; empty for any other text.

@@ -136,8 +136,12 @@ QString slotSection(int slot)
 
 QString emulatorFolder(const SettingsStore& store, const QString& applicationFolder)
 {
-    const QString stored = store.read(Options, KivuPath);
-    return stored.isEmpty() ? applicationFolder : stored;
+    return emulatorFolder(store.read(Options, KivuPath), applicationFolder);
+}
+
+QString emulatorFolder(const QString& kivuPath, const QString& applicationFolder)
+{
+    return kivuPath.isEmpty() ? applicationFolder : kivuPath;
 }
 
 } // namespace qel::schema

@@ -33,7 +33,9 @@ enum class Kind {
 namespace initial {
 inline constexpr char Unticked[] = "0";
 inline constexpr char OptionOff[] = "False";
+inline constexpr int LowestVolumeLevel = 0;
 inline constexpr char LowestVolume[] = "0";
+static_assert(LowestVolume[0] == '0' + LowestVolumeLevel && LowestVolume[1] == '\0');
 inline constexpr char CommandLine[] = "Kivu Command Line";
 inline constexpr char Manuals[] = "Manuals";
 inline constexpr char EmulatorProgram[] = "Select EXE to use";
@@ -46,6 +48,8 @@ inline constexpr char GameFormat[] = "Game Format";
 inline constexpr char TwoPlayerModes[] = "Two Player Modes";
 inline constexpr char CheatCode[] = "Enter Game Genie Code";
 inline constexpr char CodeDescription[] = "Enter Game Genie Code Description";
+// The code list's box, which is not stored.
+inline constexpr char CodeListPrompt[] = "Select Game Genie Code";
 // The drive and folder lists start where the program starts; no fixed text.
 inline constexpr char Machine[] = "";
 } // namespace initial
@@ -105,6 +109,8 @@ QString slotSection(int slot);
 // The folder the emulator program lives in: the stored KivuPath when it is
 // not empty, else the application folder.
 QString emulatorFolder(const SettingsStore& store, const QString& applicationFolder);
+// The same for a KivuPath already read.
+QString emulatorFolder(const QString& kivuPath, const QString& applicationFolder);
 
 } // namespace schema
 

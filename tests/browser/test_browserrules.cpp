@@ -1,4 +1,6 @@
 #include "browser/browserrules.h"
+#include "settings/choices.h"
+#include "settings/settingschema.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,25 @@ TEST(FileTypeFilter, EachOptionHasItsRow)
         EXPECT_EQ(row.fromZipEnabled, want.fromZipOn) << "Ext(" << i << ")";
     }
     EXPECT_EQ(initialFilePattern(), "*.GB;*.SGB;*.CGB;*.GBC");
+}
+
+// Choosing a ROM type puts its format in GBFormat, whose item the launch turns into the
+// emulator's format word: the filter's texts are the list's own items.
+TEST(FileTypeFilter, EachRomTypeGivesAFormatTheLaunchHasAWordFor)
+{
+    const struct {
+        int option;
+        const char* word;
+    } cases[] = {{1, "-gb "}, {2, "-sgb "}, {3, "-cgb "}, {4, "-cgb "}};
+    for (const auto& c : cases)
+        EXPECT_EQ(choices::token(choices::GameFormats, fileTypeRow(c.option).format), c.word)
+            << "Ext(" << c.option << ")";
+    for (int option = 1; option <= FileTypeCount; ++option) {
+        const QString format = fileTypeRow(option).format;
+        EXPECT_TRUE(format == QLatin1String(schema::initial::GameFormat) ||
+                    choices::items(choices::GameFormats).contains(format))
+            << "Ext(" << option << ") gives " << format.toStdString();
+    }
 }
 
 TEST(FileTypeFilter, FirstSelectedOptionWinsAndNoneSelectedGivesNothing)
