@@ -55,10 +55,7 @@ void ArchiveController::renameRom()
         return;
     const ProgramCall call{lister, romTallyArguments(), QString(),
                            romTallyCommand(m_applicationFolder, folder), folder};
-    QString problem = m_processes.cannotRun(call);
-    if (problem.isEmpty())
-        problem = m_processes.runProgram(call);
-    if (!problem.isEmpty()) {
+    if (const QString problem = m_processes.planAndRun(call); !problem.isEmpty()) {
         m_messages.showError(problem);
         return;
     }

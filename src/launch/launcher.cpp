@@ -46,7 +46,7 @@ void Launcher::runGame(QString gamePath, const LaunchOptions& options)
     // Read afresh: the set-up panel may have chosen another folder since the last launch.
     // The emulator expects to start in its own folder, which it inherits from ours.
     const QString kivuPath = m_settings.read(schema::Options, schema::KivuPath);
-    const QString folder = schema::emulatorFolder(m_settings, m_applicationFolder);
+    const QString folder = schema::emulatorFolder(kivuPath, m_applicationFolder);
     if (!kivuPath.isEmpty() && fs::exists(joinPath(kivuPath, QStringLiteral("KIVU.EXE"))))
         enterFolder(fs::resolve(kivuPath));
 
@@ -65,20 +65,17 @@ void Launcher::runGame(QString gamePath, const LaunchOptions& options)
 
     if (options.UseKivu == QLatin1String(schema::initial::EmulatorProgram))
         return;
-    if (!fs::exists(executable)) {
-        m_messages.showError(options.UseKivu + QStringLiteral(" not found"));
-        return;
-    }
-    const ProgramCall call{plan.program,     plan.arguments, plan.gamePath,
-                           plan.commandText, QString(),      plan.kind == GameKind::SaveState,
-                           plan.optionText};
-    if (const QString problem = m_runner.cannotRun(call); !problem.isEmpty()) {
-        m_messages.showError(problem);
+    // Decided once: whether the emulator is there, what runs it, or why it cannot run.
+    const RunPlan run =
+        m_runner.plan({plan.program, plan.arguments, plan.gamePath, plan.commandText, QString(),
+                       plan.kind == GameKind::SaveState, plan.optionText, options.UseKivu});
+    if (!run.problem.isEmpty()) {
+        m_messages.showError(run.problem);
         return;
     }
     if (m_commandShown)
         m_commandShown(m_commandText);
-    if (const QString problem = m_runner.runProgram(call); !problem.isEmpty())
+    if (const QString problem = m_runner.runProgram(run); !problem.isEmpty())
         m_messages.showError(problem);
 }
 

@@ -41,21 +41,6 @@ QString shortPart(QStringView part, qsizetype limit)
     return kept;
 }
 
-// A stem and an extension; no extension when the name has no dot after its first character.
-struct NameParts {
-    QString stem;
-    QString extension;
-    bool hasExtension = false;
-};
-
-NameParts partsOf(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0)
-        return {name, QString(), false};
-    return {name.left(dot), name.mid(dot + 1), true};
-}
-
 // A character DOSBox's command line would act on, or one DOS cannot carry.
 bool isUnsafeInTail(QChar c)
 {
@@ -95,11 +80,11 @@ QString digestOf(const QString& name)
 bool isShortName(const QString& name)
 {
     const NameParts parts = partsOf(name);
-    if (parts.stem.isEmpty() || parts.stem.size() > 8 || parts.extension.size() > 3)
+    // The extension's dot is followed by one to three characters, or there is none.
+    if (parts.stem.isEmpty() || parts.stem.size() > 8 || parts.extension.size() > 4 ||
+        parts.extension == u".")
         return false;
-    if (parts.hasExtension && parts.extension.isEmpty())
-        return false;
-    return allNameCharacters(parts.stem) && allNameCharacters(parts.extension);
+    return allNameCharacters(parts.stem) && allNameCharacters(QStringView(parts.extension).mid(1));
 }
 
 bool isDeviceName(QStringView stem)
@@ -125,12 +110,26 @@ QString shortStem(const QString& longStem)
     return prefix + digestOf(longStem);
 }
 
+NameParts partsOf(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return {name, QString()};
+    return {name.left(dot), name.mid(dot)};
+}
+
 QString shortName(const QString& longName, bool wholeNameIsStem)
 {
-    const NameParts parts = wholeNameIsStem ? NameParts{longName, QString(), false} : partsOf(longName);
+    const NameParts parts = wholeNameIsStem ? NameParts{longName, QString()} : partsOf(longName);
     const QString stem = shortStem(parts.stem);
-    const QString extension = shortPart(parts.extension, 3);
+    const QString extension = shortPart(QStringView(parts.extension).mid(1), 3);
     return extension.isEmpty() ? stem : stem + QLatin1Char('.') + extension;
+}
+
+GameName gameName(const QString& fileName, bool wholeNameIsStem)
+{
+    const QString stem = wholeNameIsStem ? fileName : partsOf(fileName).stem;
+    return {stem, shortStem(stem), shortName(fileName, wholeNameIsStem)};
 }
 
 QString cannotCarry(const QString& word)

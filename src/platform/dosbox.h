@@ -36,6 +36,31 @@ QString shortStem(const QString& longStem);
 // launched by its save state, handed over without extension) gets no extension.
 QString shortName(const QString& longName, bool wholeNameIsStem = false);
 
+// A name split at its last dot: the stem, and the extension with its dot. A name without a dot
+// after its first character is all stem.
+struct NameParts {
+    QString stem;
+    QString extension;
+};
+NameParts partsOf(const QString& name);
+
+// A game's names: its own stem, and its stem and file name on QEL's drive D, decided once per
+// launch for both the drive and the command tail.
+struct GameName {
+    QString stem;      // "Super Mario Land"
+    QString shortStem; // "SUPE1K2Z"
+    QString onDrive;   // "SUPE1K2Z.GB"
+};
+// `wholeNameIsStem`: the name is the game's stem (a game launched by its save state, handed
+// over without extension).
+GameName gameName(const QString& fileName, bool wholeNameIsStem);
+
+// The DOS path of a name on drive D ("D:\TETRIS.GB"); its root for the empty name.
+inline QString onDriveD(const QString& name)
+{
+    return QStringLiteral("D:\\") + name;
+}
+
 // The message for a word that cannot reach a DOS program as it stands.
 QString cannotCarry(const QString& word);
 

@@ -36,19 +36,6 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-struct NameParts {
-    QString stem;
-    QString extension; // with its dot, empty for none
-};
-
-NameParts partsOf(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0)
-        return {name, QString()};
-    return {name.left(dot), name.mid(dot)};
-}
-
 // What tells the file QEL put on drive D from one the program wrote: a file written, replaced
 // or renamed into its place differs in one of these.
 struct Identity {
@@ -390,18 +377,17 @@ QString Drives::driveD() const
     return m_root + QStringLiteral("/D");
 }
 
-QString Drives::addGame(const QString& gamePath, bool pathIsStem)
+QString Drives::addGame(const QString& gamePath, const GameName& name)
 {
     const QString game = fs::absolutePath(gamePath);
     m_gameFolder = fs::folderOf(game);
     const QString gameName = fs::nameOf(game);
-    const QString name = shortName(gameName, pathIsStem);
-    m_game.stem = pathIsStem ? gameName : partsOf(gameName).stem;
-    m_game.shortStem = shortStem(m_game.stem);
+    m_game.stem = name.stem;
+    m_game.shortStem = name.shortStem;
     if (!m_problem.isEmpty())
         return QString();
-    if (fs::entryExists(game) && makeLink(game, joinPath(driveD(), name)))
-        m_game.placed.insert(name, gameName);
+    if (fs::entryExists(game) && makeLink(game, joinPath(driveD(), name.onDrive)))
+        m_game.placed.insert(name.onDrive, gameName);
 
     qint64 needed = kRoomMargin;
     QStringList copies;
@@ -448,7 +434,7 @@ QString Drives::addGame(const QString& gamePath, bool pathIsStem)
             return QString();
         }
     }
-    return QStringLiteral("D:\\") + name;
+    return onDriveD(name.onDrive);
 }
 
 QString Drives::addFolder(const QString& folder)
@@ -457,7 +443,7 @@ QString Drives::addFolder(const QString& folder)
     if (!makeLink(fs::absolutePath(folder), driveD()))
         m_problem = QStringLiteral("The folder %1 could not be made a DOS drive: %2.")
                         .arg(folder, systemError(errno));
-    return QStringLiteral("D:\\");
+    return onDriveD(QString());
 }
 
 bool Drives::seal()

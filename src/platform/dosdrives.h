@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dosbox.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -62,11 +64,10 @@ public:
     QString driveC() const;
     QString driveD() const;
 
-    // Puts the game on drive D with its own files, and returns its DOS path ("D:\TETRIS.GB").
-    // `pathIsStem`: the path names the game without its extension (a game launched by its save
-    // state). A game whose short stem another file of its folder shares, or whose files the
-    // drive's disk has no room for, is a problem.
-    QString addGame(const QString& gamePath, bool pathIsStem);
+    // Puts the game on drive D under `name` with its own files, and returns its DOS path
+    // ("D:\TETRIS.GB"). A game whose short stem another file of its folder shares, or whose
+    // files the drive's disk has no room for, is a problem.
+    QString addGame(const QString& gamePath, const GameName& name);
 
     // Makes drive D the folder itself and returns its DOS path ("D:\").
     QString addFolder(const QString& folder);

@@ -96,33 +96,38 @@ QString windowsProblem(const ProgramCall& call, ProgramKind kind)
     return QString();
 }
 
-// The words a DOS program gets, with the paths as they read on drive D.
-QStringList dosWords(const ProgramCall& call)
+// Plans a DOS program's run: the game's names on drive D, and the tail with the paths as they
+// read there.
+void planDos(RunPlan& plan)
 {
+    const ProgramCall& call = plan.call;
+    if (dosboxProgram().isEmpty()) {
+        plan.problem =
+            QStringLiteral("%1 is a DOS program. DOS programs run in DOSBox, which is not installed: "
+                           "install it (apt-get install dosbox) to start this program.")
+                .arg(call.program);
+        return;
+    }
+    if (!dos::isShortName(fs::nameOf(call.program))) {
+        plan.problem = QStringLiteral("%1 is a DOS program, and DOS cannot start a program of that name. "
+                                      "Rename it to a DOS name: at most eight letters or digits, a dot and "
+                                      "three more (KIVU.EXE).")
+                           .arg(call.program);
+        return;
+    }
+    if (plan.problem = dos::quotationMarkProblem(call.typedArguments); !plan.problem.isEmpty())
+        return;
     QStringList words;
     if (!call.folderArgument.isNull())
-        words << QStringLiteral("D:\\");
+        words << dos::onDriveD(QString());
     words << call.arguments;
-    if (!call.fileArgument.isNull())
-        words << QStringLiteral("D:\\") +
-                     dos::shortName(fs::nameOf(call.fileArgument), call.fileArgumentIsStem);
-    return words;
-}
-
-QString dosProblem(const ProgramCall& call)
-{
-    if (dosboxProgram().isEmpty())
-        return QStringLiteral("%1 is a DOS program. DOS programs run in DOSBox, which is not installed: "
-                              "install it (apt-get install dosbox) to start this program.")
-            .arg(call.program);
-    if (!dos::isShortName(fs::nameOf(call.program)))
-        return QStringLiteral("%1 is a DOS program, and DOS cannot start a program of that name. Rename it "
-                              "to a DOS name: at most eight letters or digits, a dot and three more "
-                              "(KIVU.EXE).")
-            .arg(call.program);
-    if (const QString problem = dos::quotationMarkProblem(call.typedArguments); !problem.isEmpty())
-        return problem;
-    return dos::commandTail(dosWords(call)).problem;
+    if (!call.fileArgument.isNull()) {
+        plan.game = dos::gameName(fs::nameOf(call.fileArgument), call.fileArgumentIsStem);
+        words << dos::onDriveD(plan.game.onDrive);
+    }
+    const dos::Tail tail = dos::commandTail(words);
+    plan.dosTail = tail.text;
+    plan.problem = tail.problem;
 }
 
 QString nativeProblem(const QString& program, int error)
@@ -305,18 +310,32 @@ CommandLine SystemProcessRunner::split(const QString& commandText)
     return splitCommandLine(commandText, [](const QString& name) { return !findProgram(name).isEmpty(); });
 }
 
-QString SystemProcessRunner::cannotRun(const ProgramCall& call) const
+RunPlan ProcessRunner::plan(const ProgramCall& call) const
 {
-    if (!fs::isFile(call.program))
-        return call.program + QStringLiteral(" not found");
-    const ProgramKind kind = programKind(call.program);
-    if (isWindows(kind))
-        return windowsProblem(call, kind);
-    if (kind == ProgramKind::Dos)
-        return dosProblem(call);
-    if (::access(fs::encodeName(call.program).constData(), X_OK) != 0)
-        return nativeProblem(call.program, errno);
-    return QString();
+    RunPlan plan{call};
+    if (fs::isFile(call.program))
+        planFound(plan);
+    else
+        plan.problem =
+            (call.shownName.isEmpty() ? call.program : call.shownName) + QStringLiteral(" not found");
+    return plan;
+}
+
+void SystemProcessRunner::planFound(RunPlan& plan) const
+{
+    const ProgramCall& call = plan.call;
+    plan.kind = programKind(call.program);
+    if (plan.kind == ProgramKind::Dos) {
+        planDos(plan);
+        return;
+    }
+    const bool throughWine = isWindows(plan.kind);
+    if (throughWine)
+        plan.problem = windowsProblem(call, plan.kind);
+    else if (::access(fs::encodeName(call.program).constData(), X_OK) != 0)
+        plan.problem = nativeProblem(call.program, errno);
+    if (plan.problem.isEmpty())
+        plan.start = startCommand(call, throughWine);
 }
 
 void SystemProcessRunner::run(const QString& commandText)
@@ -326,40 +345,33 @@ void SystemProcessRunner::run(const QString& commandText)
     if (program.isEmpty())
         return;
     // ExecCmd reports nothing.
-    (void)runProgram({program, command.arguments, QString(), commandText, QString()});
+    (void)planAndRun({program, command.arguments, QString(), commandText, QString()});
 }
 
-QString SystemProcessRunner::runProgram(const ProgramCall& call)
+QString SystemProcessRunner::runProgram(const RunPlan& plan)
 {
-    if (const QString problem = cannotRun(call); !problem.isEmpty())
-        return problem;
-    const ProgramKind kind = programKind(call.program);
-    if (kind == ProgramKind::Dos)
-        return runInDosBox(call);
-    return runAndWait(startCommand(call, isWindows(kind)), isWindows(kind));
+    if (!plan.problem.isEmpty())
+        return plan.problem;
+    if (plan.kind == ProgramKind::Dos)
+        return runInDosBox(plan);
+    return runAndWait(plan.start, isWindows(plan.kind));
 }
 
-QString SystemProcessRunner::runInDosBox(const ProgramCall& call)
+QString SystemProcessRunner::runInDosBox(const RunPlan& plan)
 {
+    const ProgramCall& call = plan.call;
     // The run owns its files until they are home: a request to end waits for all of it.
     ChildWait wait;
     dos::Drives drives(fs::folderOf(call.program));
-    QStringList words;
     if (!call.folderArgument.isNull())
-        words << drives.addFolder(call.folderArgument);
-    words << call.arguments;
+        drives.addFolder(call.folderArgument);
     if (!call.fileArgument.isNull())
-        words << drives.addGame(call.fileArgument, call.fileArgumentIsStem);
-    if (!drives.problem().isEmpty())
-        return drives.problem();
-    const dos::Tail tail = dos::commandTail(words);
-    if (!tail.problem.isEmpty())
-        return tail.problem;
-    if (!drives.seal())
+        drives.addGame(call.fileArgument, plan.game);
+    if (!drives.problem().isEmpty() || !drives.seal())
         return drives.problem();
     const CommandLine start{dosboxProgram(),
                             dos::dosboxArguments(drives.driveC(), drives.driveD(),
-                                                 fs::nameOf(call.program).toUpper(), tail.text)};
+                                                 fs::nameOf(call.program).toUpper(), plan.dosTail)};
     QByteArray output;
     QString problem = runAndWait(start, false, &output);
     if (const QString failure = dos::failureIn(output); problem.isEmpty() && !failure.isEmpty())

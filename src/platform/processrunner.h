@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/commandline.h"
+#include "platform/dosbox.h"
+#include "platform/programkind.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,25 @@ struct ProgramCall {
     // The arguments as the user typed them, before they were split into words (the options and
     // cheat codes); a DOS program refuses a quotation mark there, which splitting would drop.
     QString typedArguments{};
+    // The program as the user named it, in the message for a program that is not there; the
+    // program file's path when empty.
+    QString shownName{};
+};
+
+// How a call runs on this machine, decided once before anything is shown or started: the
+// program's kind as its headers tell and what starts it, or why it cannot run.
+struct RunPlan {
+    ProgramCall call;
+    ProgramKind kind = ProgramKind::Native;
+    // Why this machine cannot run the call, in words for the user (what the program is and what
+    // to install); empty when it can.
+    QString problem{};
+    // A Linux or Windows program: the program itself, or wine with it, and the paths in the form
+    // the program reads.
+    CommandLine start{};
+    // A DOS program: the game's names on drive D, and the command tail it gets there.
+    dos::GameName game{};
+    QString dosTail{};
 };
 
 // Runs child programs and waits for their end (the emulator, the renaming lister).
@@ -40,18 +61,24 @@ public:
     // ended. Reports nothing, also when the program cannot be started.
     virtual void run(const QString& commandText) = 0;
 
-    // Why this machine cannot run the call, in words for the user (what the program is and
-    // what to install); empty when it can. Asked before anything is shown or started.
-    virtual QString cannotRun(const ProgramCall& call) const
-    {
-        Q_UNUSED(call);
-        return QString();
-    }
+    // Decides how the call runs, or why it cannot (a program file that is not there, or what
+    // planFound() says): asked once, before anything is shown or started, and the plan is what
+    // runs.
+    RunPlan plan(const ProgramCall& call) const;
 
-    // Starts a program known by its file with its arguments and returns when it has ended:
-    // empty when it ran, else why it did not (nothing ran then).
-    [[nodiscard]] virtual QString runProgram(const ProgramCall& call) = 0;
+    // Starts the planned program and returns when it has ended: empty when it ran, else why it
+    // did not (the plan's problem, or why it failed to start; nothing ran then).
+    [[nodiscard]] virtual QString runProgram(const RunPlan& plan) = 0;
 
+    // Plans the call and runs the plan.
+    [[nodiscard]] QString planAndRun(const ProgramCall& call) { return runProgram(plan(call)); }
+
+protected:
+    // Completes the plan of a program file that is there: its kind and what starts it, or why
+    // this machine cannot run it.
+    virtual void planFound(RunPlan& plan) const = 0;
+
+public:
     // True while the program waits for a child, and while the user input held back during
     // the wait is handed out once the child has ended: the tray icon ignores clicks meanwhile.
     static bool isWaiting();
@@ -79,8 +106,7 @@ public:
 class SystemProcessRunner : public ProcessRunner {
 public:
     void run(const QString& commandText) override;
-    QString cannotRun(const ProgramCall& call) const override;
-    QString runProgram(const ProgramCall& call) override;
+    QString runProgram(const RunPlan& plan) override;
 
     // Splits a command text, resolving the program name as run() does.
     static CommandLine split(const QString& commandText);
@@ -90,8 +116,11 @@ public:
     // search path. Empty when there is none.
     static QString findProgram(const QString& name);
 
+protected:
+    void planFound(RunPlan& plan) const override;
+
 private:
-    static QString runInDosBox(const ProgramCall& call);
+    static QString runInDosBox(const RunPlan& plan);
     // Empty when the child ran to its end, else why it could not start. With `output`, what
     // the child prints is passed on to our standard output and its end kept there.
     static QString runAndWait(const CommandLine& start, bool throughWine, QByteArray* output = nullptr);

@@ -23,6 +23,12 @@ using namespace qel;
 
 namespace {
 
+// The game's names on drive D, as a launch's plan decides them.
+dos::GameName gameNameOf(const QString& path, bool wholeNameIsStem)
+{
+    return dos::gameName(QFileInfo(path).fileName(), wholeNameIsStem);
+}
+
 bool isLink(const QString& path)
 {
     struct stat st {};
@@ -73,7 +79,7 @@ TEST_F(DosDrives, TheGameIsLinkedAndItsOwnFilesCopiedUnderOneShortStem)
     {
         dos::Drives drives(emulators);
         ASSERT_TRUE(drives.problem().isEmpty()) << drives.problem().toStdString();
-        EXPECT_EQ(drives.addGame(game, false), "D:\\" + stem + ".SGB");
+        EXPECT_EQ(drives.addGame(game, gameNameOf(game, false)), "D:\\" + stem + ".SGB");
         EXPECT_TRUE(drives.driveC().startsWith(dir.filePath("tmp/qel-dos-")));
         EXPECT_EQ(QFileInfo(drives.driveC()).symLinkTarget(), emulators);
         EXPECT_EQ(namesIn(drives.driveD()), QStringList({stem + ".RTS", stem + ".RT_", stem + ".SGB"}));
@@ -100,7 +106,7 @@ TEST_F(DosDrives, WhatTheProgramWroteComesHomeUnderTheGamesOwnName)
     const QString stem = stemOf("Zelda [!]");
     {
         dos::Drives drives(emulators);
-        ASSERT_EQ(drives.addGame(game, false), "D:\\" + stem + ".GBC");
+        ASSERT_EQ(drives.addGame(game, gameNameOf(game, false)), "D:\\" + stem + ".GBC");
         ASSERT_TRUE(drives.seal());
         const QString d = drives.driveD() + "/" + stem;
         // the old state renamed to a backup and a new one written, a battery save appended, the
@@ -144,7 +150,7 @@ TEST_F(DosDrives, AFileWhoseNameIsTakenBesideTheGameIsKeptAndNamed)
     QString message;
     {
         dos::Drives drives(emulators);
-        drives.addGame(game, false);
+        drives.addGame(game, gameNameOf(game, false));
         ASSERT_TRUE(drives.seal());
         const QString d = drives.driveD();
         for (const char* name : {"GAMES.LST", "README.TXT", "SNAP0001.PCX", "TETRIS.RTS", "FRESH.TXT"})
@@ -235,7 +241,7 @@ TEST_F(DosDrives, TheShortNameIsTheSameWhateverTheNeighbours)
         for (const QString& name : neighbours)
             dir.write("My Roms/" + name, "NEIGHBOUR");
         dos::Drives drives(emulators);
-        const QString name = drives.addGame(game, false);
+        const QString name = drives.addGame(game, gameNameOf(game, false));
         ASSERT_TRUE(drives.problem().isEmpty()) << drives.problem().toStdString();
         if (first.isEmpty())
             first = name;
@@ -250,7 +256,7 @@ TEST_F(DosDrives, AShortStemANeighbourWouldShareIsRefused)
     const QString game = dir.write("My Roms/Super Mario Land.gb", "ROM");
     const QString twin = dir.write("My Roms/" + stemOf("Super Mario Land") + ".sgb", "OTHER");
     dos::Drives drives(emulators);
-    drives.addGame(game, false);
+    drives.addGame(game, gameNameOf(game, false));
     EXPECT_TRUE(drives.problem().contains(game)) << drives.problem().toStdString();
     EXPECT_TRUE(drives.problem().contains(twin)) << drives.problem().toStdString();
 }
@@ -265,7 +271,7 @@ TEST_F(DosDrives, AGameNamedByItsStemKeepsEveryDotOfIt)
     dir.write("My Roms/Tetris v1.1.RTS", "V1.1 STATE");
     dos::Drives drives(emulators);
     const QString stem = stemOf("Tetris v1.1");
-    EXPECT_EQ(drives.addGame(roms + "/Tetris v1.1", true), "D:\\" + stem);
+    EXPECT_EQ(drives.addGame(roms + "/Tetris v1.1", gameNameOf(roms + "/Tetris v1.1", true)), "D:\\" + stem);
     EXPECT_EQ(namesIn(drives.driveD()), QStringList({stem + ".GB", stem + ".RTS"}));
     EXPECT_EQ(readFile(drives.driveD() + "/" + stem + ".RTS"), QByteArray("V1.1 STATE"));
     ASSERT_TRUE(drives.seal());
@@ -309,7 +315,7 @@ TEST_F(DosDrives, ADriveWithoutRoomIsSaidBeforeTheRun)
     {
         test::ScopedEnv smallTemporary("TMPDIR", fs::encodeName(small));
         dos::Drives drives(emulators);
-        drives.addGame(game, false);
+        drives.addGame(game, gameNameOf(game, false));
         EXPECT_TRUE(drives.problem().contains("no room")) << drives.problem().toStdString();
     }
     EXPECT_TRUE(namesIn(small).isEmpty());
@@ -327,7 +333,7 @@ void runCutShort(const QString& emulators, const QString& game,
     ASSERT_GE(child, 0);
     if (child == 0) {
         auto* drives = new dos::Drives(emulators);
-        drives->addGame(game, false);
+        drives->addGame(game, gameNameOf(game, false));
         bool written = drives->seal();
         for (const auto& [name, bytes] : writes) {
             QFile file(drives->driveD() + "/" + name);
@@ -367,7 +373,7 @@ TEST_F(DosDrives, ARunWhoseQelStillRunsIsLeftAlone)
 {
     const QString game = dir.write("My Roms/tetris.gb", "ROM");
     dos::Drives drives(emulators);
-    drives.addGame(game, false);
+    drives.addGame(game, gameNameOf(game, false));
     ASSERT_TRUE(drives.seal());
     writeFile(drives.driveD() + "/TETRIS.RTS", "PLAYING");
     EXPECT_TRUE(dos::recoverLeftRuns().isEmpty());

@@ -81,7 +81,7 @@ TEST_F(ProcessRunnerTest, AKnownProgramGetsItsArgumentsAsTheyAre)
     test::installFakeKivu(dir, "MY.EXE");
     const QString game = dir.write("roms/A \"B\" C.gb");
 
-    EXPECT_EQ(runner.runProgram({program, {"-crc", "two words", ""}, game, "shown only", QString()}),
+    EXPECT_EQ(runner.planAndRun({program, {"-crc", "two words", ""}, game, "shown only", QString()}),
               QString());
 
     const auto got = records();
@@ -95,7 +95,7 @@ TEST_F(ProcessRunnerTest, AKnownProgramThatIsNotThereRunsNothing)
 {
     test::installFakeKivu(dir, "my");
     for (const QString& program : {dir.filePath("my games/KIVU.EXE"), dir.filePath("my games"), QString()})
-        EXPECT_TRUE(runner.runProgram({program, {"-gb"}, dir.filePath("roms/a.gb"), QString(), QString()})
+        EXPECT_TRUE(runner.planAndRun({program, {"-gb"}, dir.filePath("roms/a.gb"), QString(), QString()})
                         .endsWith(" not found"));
     EXPECT_TRUE(records().isEmpty());
     EXPECT_FALSE(ProcessRunner::isWaiting());
@@ -163,7 +163,7 @@ TEST_F(ProcessRunnerTest, AWindowsProgramGetsItsGameInWindowsForm)
     test::ScopedEnv winePrefix("WINEPREFIX", dir.filePath("prefix").toLocal8Bit());
     const QString game = dir.write("roms/Größe/Straße.gb");
 
-    EXPECT_EQ(runner.runProgram({program, {"-gb"}, game, QString(), QString()}), QString());
+    EXPECT_EQ(runner.planAndRun({program, {"-gb"}, game, QString(), QString()}), QString());
 
     const auto got = records();
     ASSERT_EQ(got.size(), 1);
@@ -229,7 +229,7 @@ TEST_F(ProcessRunnerTest, AFolderArgumentGoesOverWholeAndFirst)
     const QString lister = test::installFakeKivu(dir, "app/ROMTALLY.EXE");
     const QString folder = dir.mkdir("My Roms/Game Boy");
 
-    EXPECT_EQ(runner.runProgram({lister, {"-rename"}, QString(), QString(), folder}), QString());
+    EXPECT_EQ(runner.planAndRun({lister, {"-rename"}, QString(), QString(), folder}), QString());
 
     const auto got = records();
     ASSERT_EQ(got.size(), 1);
@@ -275,11 +275,11 @@ TEST_F(ProcessRunnerTest, AProgramWithoutItsRunnerIsRefusedWithWhatToInstall)
         test::ScopedEnv path("PATH", dir.filePath(c.path).toLocal8Bit());
         const QString program = dir.write("emu/KIVU.EXE", c.program);
         const ProgramCall call{program, {"-gb"}, game, QString(), QString()};
-        const QString problem = runner.cannotRun(call);
+        const QString problem = runner.plan(call).problem;
         EXPECT_TRUE(problem.startsWith(program + " ")) << c.what << ": " << problem.toStdString();
         for (const QString& part : c.says)
             EXPECT_TRUE(problem.contains(part)) << c.what << ": " << problem.toStdString();
-        EXPECT_EQ(runner.runProgram(call), problem) << c.what;
+        EXPECT_EQ(runner.planAndRun(call), problem) << c.what;
     }
     EXPECT_TRUE(records().isEmpty());
     EXPECT_FALSE(ProcessRunner::isWaiting());
@@ -292,11 +292,11 @@ TEST_F(ProcessRunnerTest, ALinuxProgramTheSystemRefusesIsSaid)
     QFile::setPermissions(text, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString game = dir.write("roms/tetris.gb");
 
-    const QString notAllowed = runner.runProgram({plain, {}, game, QString(), QString()});
+    const QString notAllowed = runner.planAndRun({plain, {}, game, QString(), QString()});
     EXPECT_TRUE(notAllowed.contains(plain + " could not be started: Permission denied"))
         << notAllowed.toStdString();
     EXPECT_TRUE(notAllowed.contains("chmod +x"));
-    const QString noFormat = runner.runProgram({text, {}, game, QString(), QString()});
+    const QString noFormat = runner.planAndRun({text, {}, game, QString(), QString()});
     EXPECT_TRUE(noFormat.contains(text + " could not be started: Exec format error"))
         << noFormat.toStdString();
     EXPECT_FALSE(ProcessRunner::isWaiting());
@@ -309,10 +309,10 @@ TEST_F(ProcessRunnerTest, AGameWhoseNameIsNotUtf8IsNotHandedToAWindowsProgram)
     test::ScopedEnv path("PATH", dir.filePath("bin").toLocal8Bit());
     const QString game = dir.filePath("roms/pok") + QChar(0xDCE9) + "mon.gb";
 
-    const QString problem = runner.cannotRun({program, {}, game, QString(), QString()});
+    const QString problem = runner.plan({program, {}, game, QString(), QString()}).problem;
     EXPECT_TRUE(problem.contains("is not valid UTF-8")) << problem.toStdString();
     const QString slash = dir.filePath("roms/back\\slash.gb");
-    EXPECT_EQ(runner.cannotRun({program, {}, slash, QString(), QString()}),
+    EXPECT_EQ(runner.plan({program, {}, slash, QString(), QString()}).problem,
               slash + " cannot be handed to a Windows program: its name holds \\, which Windows names cannot "
                       "hold. Rename the file to start it.");
 }

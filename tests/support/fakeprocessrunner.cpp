@@ -7,16 +7,18 @@ void FakeProcessRunner::run(const QString& commandText)
     record({commandText, QString(), QString(), QStringList(), QString()});
 }
 
-QString FakeProcessRunner::cannotRun(const ProgramCall& call) const
+void FakeProcessRunner::planFound(RunPlan& plan) const
 {
-    Q_UNUSED(call);
-    return m_refuseAtStart ? QString() : m_refusal;
+    if (!m_refuseAtStart)
+        plan.problem = m_refusal;
+    plan.start = {plan.call.program, plan.call.arguments};
 }
 
-QString FakeProcessRunner::runProgram(const ProgramCall& call)
+QString FakeProcessRunner::runProgram(const RunPlan& plan)
 {
-    if (!m_refusal.isEmpty())
-        return m_refusal;
+    if (!plan.problem.isEmpty() || !m_refusal.isEmpty())
+        return plan.problem.isEmpty() ? m_refusal : plan.problem;
+    const ProgramCall& call = plan.call;
     record({call.commandText, call.fileArgument, call.program, call.arguments, call.folderArgument});
     return QString();
 }

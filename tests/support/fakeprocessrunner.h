@@ -22,11 +22,11 @@ public:
     };
 
     void run(const QString& commandText) override;
-    QString cannotRun(const ProgramCall& call) const override;
-    QString runProgram(const ProgramCall& call) override;
+    QString runProgram(const RunPlan& plan) override;
 
-    // The next calls are refused with this reason (by cannotRun() or, with `atStart`, by
-    // runProgram(), as a program that fails to start), and nothing is recorded.
+    // The next calls are refused with this reason (by their plan or, with `atStart`, by
+    // runProgram(), as a program that fails to start), and nothing is recorded. A program file
+    // that is not there is refused as the real runner refuses it.
     void refuse(const QString& reason, bool atStart = false)
     {
         m_refusal = reason;
@@ -41,6 +41,9 @@ public:
     const QList<Run>& runs() const { return m_runs; }
     QStringList commandTexts() const;
     void clear() { m_runs.clear(); }
+
+protected:
+    void planFound(RunPlan& plan) const override;
 
 private:
     void record(const Run& run);
