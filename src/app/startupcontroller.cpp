@@ -4,9 +4,9 @@
 #include "app/mainwindow.h"
 #include "app/startuperror.h"
 #include "desktop/traycontroller.h"
+#include "platform/busy.h"
 #include "platform/dosdrives.h"
 #include "platform/messagebox.h"
-#include "platform/processrunner.h"
 #include "reference/abouttab.h"
 #include "reference/productinfo.h"
 
@@ -21,13 +21,14 @@ StartupController::StartupController(MainWindow& window, MessageBox& messages, T
     connect(m_window.CloseKivu(), &QPushButton::clicked, this, &StartupController::closeFromButton);
     connect(m_window.mnuExit(), &QAction::triggered, this, &StartupController::closeFromButton);
     connect(&m_window, &MainWindow::unloading, this, &StartupController::onUnloading);
-    // Long work and the wait for a child (a DOS run until its files are home) hold it too.
-    m_window.closeMustWait = [this] { return m_restoring || ProcessRunner::isWaiting(); };
+    // A close waits until the settings are restored, and while QEL is busy (long work, the wait
+    // for a child: a DOS run until its files are home).
+    m_window.closeMustWait = [this] { return m_restoring || Busy::isBusy(); };
     connect(&m_window, &MainWindow::closeHeld, this, [this] {
         m_closeHeld = true;
         if (m_restoring)
             m_boxWatch.start();
-        ChildWait::whenNoneLeft(this, [this] { closeIfHeld(); });
+        Busy::whenOver(this, [this] { closeIfHeld(); });
     });
     // A box of the load that waits for an answer (a value it could not apply) may wait for
     // ever at a logout: a request to end then ends the program without the exit save, which
@@ -57,8 +58,8 @@ void StartupController::closeIfHeld()
         return;
     // Work that follows other work (a list read again after packing, say) may have started
     // before this call came: wait for that too.
-    if (ProcessRunner::isWaiting()) {
-        ChildWait::whenNoneLeft(this, [this] { closeIfHeld(); });
+    if (Busy::isBusy()) {
+        Busy::whenOver(this, [this] { closeIfHeld(); });
         return;
     }
     m_closeHeld = false;

@@ -1,6 +1,6 @@
 #include "desktop/traycontroller.h"
 
-#include "platform/processrunner.h"
+#include "platform/busy.h"
 #include "reference/abouttab.h"
 #include "widgets/appresources.h"
 
@@ -84,7 +84,7 @@ void TrayController::RemoveTrayIcon()
 
 void TrayController::dispatch(int mouseMessage, const QPoint& globalPos)
 {
-    if (ProcessRunner::isWaiting())
+    if (Busy::isBusy())
         return;
     switch (trayActionFor(mouseMessage)) {
     case TrayAction::ToggleWindow:

@@ -38,8 +38,8 @@ public:
     // Removes the icon; nothing happens when there is none.
     void RemoveTrayIcon();
 
-    // What a mouse message on the icon does. Ignored while the program waits
-    // for a child, like every other user action.
+    // What a mouse message on the icon does. Ignored while QEL is busy (waiting for a child,
+    // long work), like every other user action.
     void dispatch(int mouseMessage, const QPoint& globalPos);
 
     const TrayIconData& trayIconData() const { return m_data; }

@@ -1,7 +1,6 @@
 #include "platform/longwork.h"
 
-#include "platform/droppedinput.h"
-#include "platform/processrunner.h"
+#include "platform/busy.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -18,10 +17,6 @@
 namespace qel {
 
 namespace {
-
-int g_running = 0;
-
-// What waits for the end of the long work running now (a request to close, say).
 
 // Work that ends sooner shows no busy cursor: a cursor flashing at every click would only
 // distract.
@@ -78,21 +73,19 @@ void LongWork::run(const std::function<void()>& work)
         return;
     }
 
-    // Held back like the wait for a child: the tray icon ignores clicks meanwhile, and what the
-    // user types or clicks is dropped rather than handed out against a list changed since.
-    ChildWait held;
-    DroppedInput dropped;
-    BusyCursor busy;
+    // QEL is busy: the tray icon ignores clicks meanwhile, a request to close waits, and what
+    // the user types or clicks is dropped rather than handed out against a list changed since.
+    Busy busy(Busy::Reason::LongWork);
+    BusyCursor cursor;
     // Not over a question the work asks: the busy cursor would stand above the box's pointer.
-    QTimer busyLater;
-    QObject::connect(&busyLater, &QTimer::timeout, [&busy, &busyLater] {
-        if (DroppedInput::isQuestionOpen())
+    QTimer cursorLater;
+    QObject::connect(&cursorLater, &QTimer::timeout, [&cursor, &cursorLater] {
+        if (Busy::isQuestionOpen())
             return;
-        busy.show();
-        busyLater.stop();
+        cursor.show();
+        cursorLater.stop();
     });
-    busyLater.start(kBusyCursorDelayMs);
-    ++g_running;
+    cursorLater.start(kBusyCursorDelayMs);
     std::exception_ptr failure;
     std::atomic<bool> done = false;
     // Each pass waits for the next event; the end of the work posts one, to the application,
@@ -113,7 +106,6 @@ void LongWork::run(const std::function<void()>& work)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     // Input that came in with the end of the work is dropped too.
     QCoreApplication::processEvents();
-    --g_running;
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -127,7 +119,7 @@ int LongWork::onMainThread(const std::function<int()>& call)
         QCoreApplication::instance(),
         [&call, &answer] {
             // A question takes the user's input, under the normal pointer.
-            DroppedInput::Question question;
+            Busy::Question question;
             const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
             if (cursor)
                 QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
@@ -141,7 +133,7 @@ int LongWork::onMainThread(const std::function<int()>& call)
 
 bool LongWork::isRunning()
 {
-    return g_running > 0;
+    return Busy::isBusyWith(Busy::Reason::LongWork);
 }
 
 int MainThreadMessageBox::show(const QString& text, int style, const QString& title)

@@ -13,11 +13,12 @@
 namespace qel {
 
 // Work that can take long (a big folder, archive or list) runs on a worker thread while the
-// main thread keeps the window painting and answering the window manager. What the user types
-// or clicks meanwhile is dropped (droppedinput.h), as if the program were blocked, and a busy
-// cursor shows once the work has taken a moment; the tray icon ignores clicks as during the
-// wait for a child. A question the work asks shows the normal pointer and takes input. The caller gets
-// control back only when the work is done, so the order of steps is that of a plain call.
+// main thread keeps the window painting and answering the window manager. QEL is busy meanwhile
+// (busy.h): what the user types or clicks is dropped, as if the program were blocked, the tray
+// icon ignores clicks and a request to close waits for the end of the work. A busy cursor shows
+// once the work has taken a moment. A question the work asks shows the normal pointer and takes
+// input. The caller gets control back only when the work is done, so the order of steps is that
+// of a plain call.
 //
 // The work must not touch widgets: anything it asks the user goes through onMainThread().
 class LongWork {

@@ -2,7 +2,6 @@
 
 #include "platform/dosbox.h"
 #include "platform/dosdrives.h"
-#include "platform/droppedinput.h"
 #include "platform/fileaccess.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
@@ -11,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QPointer>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
@@ -33,14 +31,6 @@ extern char** environ;
 namespace qel {
 
 namespace {
-
-int g_waits = 0;
-
-struct AfterWaits {
-    QPointer<QObject> context;
-    std::function<void()> call;
-};
-QList<AfterWaits> g_afterWaits;
 
 // What DOSBox printed last is where its reason for ending stands.
 constexpr qsizetype kOutputKept = 64 * 1024;
@@ -266,31 +256,7 @@ bool passOn(int fd, QByteArray& kept)
 
 bool ProcessRunner::isWaiting()
 {
-    return g_waits > 0;
-}
-
-ChildWait::ChildWait()
-{
-    ++g_waits;
-}
-
-ChildWait::~ChildWait()
-{
-    if (--g_waits > 0)
-        return;
-    for (const AfterWaits& after : std::exchange(g_afterWaits, {})) {
-        if (after.context)
-            QMetaObject::invokeMethod(after.context, after.call, Qt::QueuedConnection);
-    }
-}
-
-void ChildWait::whenNoneLeft(QObject* context, const std::function<void()>& call)
-{
-    if (g_waits == 0) {
-        QMetaObject::invokeMethod(context, call, Qt::QueuedConnection);
-        return;
-    }
-    g_afterWaits.append({context, call});
+    return Busy::isBusyWith(Busy::Reason::Child);
 }
 
 QString SystemProcessRunner::findProgram(const QString& name)
@@ -399,12 +365,11 @@ QString SystemProcessRunner::runAndWait(const CommandLine& start, bool throughWi
         return nativeProblem(start.program, error);
     }
 
-    // The wait keeps the window painting and answering the window manager, but what the user
-    // types or clicks meanwhile is dropped, as if the program were blocked. It lasts until the
-    // child has ended, also when the program is asked to quit meanwhile: events are taken
-    // directly, as an event loop would not run again once the program is quitting.
+    // The wait keeps the window painting and answering the window manager, but QEL is busy: what
+    // the user types or clicks meanwhile is dropped, as if the program were blocked. It lasts
+    // until the child has ended, also when the program is asked to quit meanwhile: events are
+    // taken directly, as an event loop would not run again once the program is quitting.
     ChildWait wait;
-    DroppedInput dropped;
     bool ended = false;
     std::unique_ptr<QSocketNotifier> outputNotifier;
     if (pipeFds[0] >= 0) {

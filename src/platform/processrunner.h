@@ -1,15 +1,12 @@
 #pragma once
 
+#include "platform/busy.h"
 #include "platform/commandline.h"
 #include "platform/dosbox.h"
 #include "platform/programkind.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <functional>
-
-class QObject;
 
 namespace qel {
 
@@ -79,23 +76,19 @@ protected:
     virtual void planFound(RunPlan& plan) const = 0;
 
 public:
-    // True while the program waits for a child, and while the user input held back during
-    // the wait is handed out once the child has ended: the tray icon ignores clicks meanwhile.
+    // True while the program waits for a child, up to the input dropped with its end. Only
+    // that: whether QEL takes the user's actions at all is Busy::isBusy() (busy.h).
     static bool isWaiting();
 };
 
-// Marks a wait for a child for as long as it lives; waits may nest. A DOS run is one wait
-// until its files are home.
+// Marks a wait for a child for as long as it lives, which keeps QEL busy (busy.h); waits may
+// nest. A DOS run is one wait until its files are home.
 class ChildWait {
 public:
-    ChildWait();
-    ~ChildWait();
-    ChildWait(const ChildWait&) = delete;
-    ChildWait& operator=(const ChildWait&) = delete;
+    ChildWait() = default;
 
-    // Runs `call` on the main thread once no wait is marked (queued at once when none is);
-    // nothing when `context` is gone by then. For what must wait for the child: a request to end.
-    static void whenNoneLeft(QObject* context, const std::function<void()>& call);
+private:
+    Busy m_busy{Busy::Reason::Child};
 };
 
 // The real runner: no shell; the program is found without regard to case and runs as its

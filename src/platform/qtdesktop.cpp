@@ -1,6 +1,6 @@
 #include "platform/qtdesktop.h"
 
-#include "platform/droppedinput.h"
+#include "platform/busy.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -77,7 +77,7 @@ int QtMessageBox::show(const QString& text, int style, const QString& title)
     }
     // Whoever asks, and whenever (during long work or the wait for a child too), the box takes
     // the user's answer under the normal pointer.
-    DroppedInput::Question question;
+    Busy::Question question;
     QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
     QGuiApplication::restoreOverrideCursor();

@@ -6,6 +6,7 @@
 #include "collection/gamestab.h"
 #include "kivuoptions/kivuoptionstab.h"
 #include "platform/appfolder.h"
+#include "platform/busy.h"
 #include "reference/abouttab.h"
 #include "support/frontendfixture.h"
 #include "support/scopedenv.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 using namespace qel;
@@ -332,6 +334,43 @@ TEST(Shutdown, WithNoSaveTickedNothingIsWritten)
     fixture.window().close();
 
     EXPECT_EQ(fixture.app.read("config/QEL/Kivu.ini"), before);
+}
+
+// A request to end while QEL is busy (the wait for a child, long work) is kept and carried out
+// once, from the event loop, when the last of it has ended: also where more work follows at
+// once, before the event loop turns.
+TEST(Shutdown, ARequestToEndWhileBusyIsCarriedOutOnceWhenNothingFollows)
+{
+    const QList<Busy::Reason> reasons{Busy::Reason::Child, Busy::Reason::LongWork};
+    const auto name = [](Busy::Reason reason) { return reason == Busy::Reason::Child ? "a child" : "work"; };
+    for (const Busy::Reason first : reasons) {
+        for (const Busy::Reason following : reasons) {
+            SCOPED_TRACE(testing::Message() << name(first) << ", then " << name(following));
+            test::FrontendFixture fixture;
+            fixture.start();
+            StartupController& startup = fixture.frontend().startup();
+            int saves = 0;
+            startup.saveSettings = [&saves] { ++saves; };
+            startup.load({});
+            QSignalSpy ended(&startup, &StartupController::ended);
+            {
+                std::optional<Busy> busy(std::in_place, first);
+                startup.unload();         // a termination signal
+                fixture.window().close(); // and the title bar's close button
+                EXPECT_TRUE(fixture.window().isVisible());
+                busy.emplace(following);
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(startup.isUnloaded()) << "ended during the work that followed";
+            }
+            EXPECT_FALSE(startup.isUnloaded()) << "ended inside the end of the work";
+            QCoreApplication::processEvents();
+
+            EXPECT_TRUE(startup.isUnloaded());
+            EXPECT_FALSE(fixture.window().isVisible());
+            EXPECT_EQ(saves, 1);
+            EXPECT_EQ(ended.count(), 1);
+        }
+    }
 }
 
 TEST(Startup, StoredTrayModeStartsInTheTray)

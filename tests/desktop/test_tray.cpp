@@ -4,7 +4,7 @@
 #include "desktop/qttrayicon.h"
 #include "desktop/traycontroller.h"
 #include "desktop/trayrules.h"
-#include "platform/processrunner.h"
+#include "platform/busy.h"
 #include "reference/abouttab.h"
 #include "support/frontendfixture.h"
 
@@ -141,11 +141,12 @@ TEST_F(TrayTest, TheMenuOpensAtTheMouseWithExitAsItsBoldDefault)
     EXPECT_FALSE(fixture.tray.hasIcon());
 }
 
-TEST_F(TrayTest, ClicksWhileAChildRunsAreIgnored)
+// While QEL waits for a child or runs long work.
+TEST_F(TrayTest, ClicksWhileQelIsBusyAreIgnored)
 {
     startWithTray(1);
-    {
-        ChildWait wait;
+    for (const Busy::Reason reason : {Busy::Reason::Child, Busy::Reason::LongWork}) {
+        const Busy busy(reason);
         fixture.tray.click(TrayMouse::LeftDown);
         fixture.tray.click(TrayMouse::RightUp);
     }

@@ -1,4 +1,6 @@
 #include "platform/longwork.h"
+
+#include "platform/busy.h"
 #include "platform/processrunner.h"
 
 #include "support/fakemessagebox.h"
@@ -67,13 +69,14 @@ TEST(LongWork, TheWindowKeepsPaintingWhileTheWorkRunsElsewhere)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     std::atomic<int> ticks{0};
     std::atomic<bool> busyDuringWork{false};
-    bool heldDuringWork = false;
+    bool busyWithWorkOnly = false;
     QTimer timer;
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++ticks;
         busyDuringWork = busyDuringWork || busyCursorShown();
-        heldDuringWork = ProcessRunner::isWaiting() && LongWork::isRunning();
+        // Busy, and not waiting for a child: the work borrows nothing of the wait.
+        busyWithWorkOnly = Busy::isBusy() && LongWork::isRunning() && !ProcessRunner::isWaiting();
     });
     timer.start();
     QThread* workThread = nullptr;
@@ -97,10 +100,10 @@ TEST(LongWork, TheWindowKeepsPaintingWhileTheWorkRunsElsewhere)
     EXPECT_TRUE(ticked) << "timers stopped while the work ran";
     EXPECT_TRUE(painted) << "the window was not repainted while the work ran";
     EXPECT_TRUE(busyDuringWork);
-    EXPECT_TRUE(heldDuringWork);
+    EXPECT_TRUE(busyWithWorkOnly);
     EXPECT_FALSE(busyCursorShown());
     EXPECT_FALSE(LongWork::isRunning());
-    EXPECT_FALSE(ProcessRunner::isWaiting());
+    EXPECT_FALSE(Busy::isBusy());
 }
 
 TEST(LongWork, TheCallerGoesOnOnlyWithTheWorksResult)
