@@ -1,18 +1,15 @@
 #include "app/controlbindings.h"
 
-#include "app/mainwindow.h"
 #include "app/startuperror.h"
 #include "browser/drivelist.h"
 #include "browser/folderlist.h"
-#include "browser/romoptionstab.h"
-#include "cheats/cheatstab.h"
-#include "favorites/favoritestab.h"
-#include "kivuoptions/kivuoptionstab.h"
-#include "reference/abouttab.h"
-#include "reference/manualstab.h"
 #include "settings/settingvalues.h"
+#include "widgets/controls.h"
 
+#include <QList>
+#include <QSet>
 #include <QSlider>
+#include <QWidget>
 
 #include <stdexcept>
 
@@ -102,100 +99,116 @@ ControlBinding folder(const QString& key, FolderList* list)
             }};
 }
 
-std::vector<ControlBinding> windowBindings(MainWindow& window)
+// The row's binding to the control when the control is of the row's kind.
+std::optional<ControlBinding> bind(const schema::Setting& row, QWidget* control)
 {
-    KivuOptionsTab& kivu = *window.kivuOptions();
-    RomOptionsTab& rom = *window.romOptions();
-    CheatsTab& cheats = *window.cheats();
-    AboutTab& about = *window.about();
-
-    std::vector<ControlBinding> bindings;
-    const auto add = [&bindings](ControlBinding binding) { bindings.push_back(std::move(binding)); };
-    add(checkBox(QStringLiteral("CaptSW"), kivu.CaptSW()));
-    add(checkBox(QStringLiteral("BackRTS"), about.BackRTS()));
-    add(text(QStringLiteral("CommandLine"), window.KVCommand()));
-    add(text(QStringLiteral("ManBox"), window.manuals()->ManBox()));
-    add(text(QStringLiteral("UseKivu"), kivu.UseKivu()));
-    add(text(QStringLiteral("VidBox"), kivu.VidBox()));
-    add(text(QStringLiteral("BackBox"), kivu.BackBox()));
-    add(text(QStringLiteral("SoundBox"), kivu.SoundBox()));
-    add(text(QStringLiteral("StereoBox"), kivu.StereoBox()));
-    add(slider(QStringLiteral("VolSlider"), kivu.VolSlider()));
-    add(text(QStringLiteral("LastGame"), window.LastGame()));
-    add(text(QStringLiteral("GBFormat"), rom.GBFormat()));
-    add(drive(QStringLiteral("LastDrive"), rom.Drive1()));
-    add(folder(QLatin1String(schema::LastFolderKey), rom.Dir1()));
-    add(checkBox(QStringLiteral("CRC"), kivu.CRC()));
-    add(checkBox(QStringLiteral("Delay"), kivu.Delay()));
-    add(checkBox(QStringLiteral("NoJoy"), kivu.NoJoy()));
-    add(checkBox(QStringLiteral("AutoFireA"), kivu.AutoFireA()));
-    add(checkBox(QStringLiteral("AutoFireB"), kivu.AutoFireB()));
-    add(checkBox(QStringLiteral("TwoPMode"), kivu.TwoPMode()));
-    add(text(QStringLiteral("TModes"), kivu.TModes()));
-    // Only the ticks: the folders picked for RTS and SAV files have keys of their own.
-    add(checkBox(QStringLiteral("RTSDir"), kivu.RTSDir()));
-    add(checkBox(QStringLiteral("SAVDir"), kivu.SAVDir()));
-    add(checkBox(QStringLiteral("UseFav"), window.favorites()->UseFav()));
-    add(checkBox(QStringLiteral("InTray"), about.InTray()));
-    add(checkBox(QStringLiteral("StartWin"), about.StartWin()));
-    add(checkBox(QStringLiteral("Cheat"), cheats.DoCheat()));
-    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
-        add(checkBox(QStringLiteral("COption%1").arg(i), cheats.COption(i)));
-    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
-        add(text(QStringLiteral("CheatCode%1").arg(i), cheats.CheatCode(i)));
-    for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
-        add(text(QStringLiteral("GGDesc%1").arg(i), cheats.GGDesc(i)));
-    for (int i = 1; i <= schema::StoredFileTypes; ++i)
-        add(option(QStringLiteral("Ext%1").arg(i), rom.Ext(i)));
-    return bindings;
+    const QString key = QLatin1String(row.key);
+    switch (row.kind) {
+    case schema::Kind::CheckBox:
+        if (auto* box = qobject_cast<CheckBox*>(control))
+            return checkBox(key, box);
+        break;
+    case schema::Kind::Text:
+        if (auto* list = qobject_cast<ComboBox*>(control))
+            return text(key, list);
+        if (auto* box = qobject_cast<TextBox*>(control))
+            return text(key, box);
+        break;
+    case schema::Kind::Option:
+        if (auto* button = qobject_cast<OptionButton*>(control))
+            return option(key, button);
+        break;
+    case schema::Kind::Slider:
+        if (auto* volume = qobject_cast<QSlider*>(control))
+            return slider(key, volume);
+        break;
+    case schema::Kind::Drive:
+        if (auto* list = qobject_cast<DriveList*>(control))
+            return drive(key, list);
+        break;
+    case schema::Kind::Folder:
+        if (auto* list = qobject_cast<FolderList*>(control))
+            return folder(key, list);
+        break;
+    }
+    return std::nullopt;
 }
 
-[[noreturn]] void disagree(const QString& what, const QStringList& keys)
+// A row as a failure names it: the key, and its control's name where that differs.
+QString described(const schema::Setting& row)
 {
-    throw std::logic_error(QStringLiteral("The control bindings and the settings schema disagree: %1: %2")
-                               .arg(what, keys.join(QStringLiteral(", ")))
-                               .toStdString());
+    const QString key = QLatin1String(row.key);
+    const QString name = schema::controlName(row);
+    return name == key ? key : QStringLiteral("%1 (%2)").arg(key, name);
 }
+
+// The controls under the window that carry each row's control name, found in one walk.
+QHash<QString, QList<QWidget*>> controlsNamed(QWidget& window, std::span<const schema::Setting> rows)
+{
+    QHash<QString, QList<QWidget*>> named;
+    for (const schema::Setting& row : rows)
+        named.insert(schema::controlName(row), {});
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        const auto found = named.find(control->objectName());
+        if (found != named.end())
+            found->append(control);
+    }
+    return named;
+}
+
+// The rows the schema and the window disagree about, by what is wrong with them.
+struct Disagreements {
+    QStringList missing;   // no control carries the row's name
+    QStringList twice;     // more than one control does
+    QStringList shared;    // an earlier row named the same control
+    QStringList otherKind; // the control is not of the row's kind
+
+    void throwIfAny() const
+    {
+        QStringList said;
+        const auto say = [&said](const char* what, const QStringList& which) {
+            if (!which.isEmpty())
+                said << QLatin1String(what) + QStringLiteral(": ") + which.join(QStringLiteral(", "));
+        };
+        say("no control for", missing);
+        say("more than one control for", twice);
+        say("a control another row names for", shared);
+        say("another kind of control for", otherKind);
+        if (!said.isEmpty())
+            throw std::logic_error(
+                QStringLiteral("The settings schema and the window's controls disagree: %1")
+                    .arg(said.join(QStringLiteral("; ")))
+                    .toStdString());
+    }
+};
 
 } // namespace
 
-ControlBindings::ControlBindings(MainWindow& window) : ControlBindings(windowBindings(window)) {}
+ControlBindings::ControlBindings(QWidget& window) : ControlBindings(window, schema::settings()) {}
 
-ControlBindings::ControlBindings(const std::vector<ControlBinding>& bindings)
+ControlBindings::ControlBindings(QWidget& window, std::span<const schema::Setting> rows)
 {
-    QHash<QString, ControlBinding> byKey;
-    QStringList twice;
-    for (const ControlBinding& binding : bindings) {
-        if (byKey.contains(binding.key))
-            twice << binding.key;
-        byKey.insert(binding.key, binding);
-    }
-    if (!twice.isEmpty())
-        disagree(QStringLiteral("bound twice"), twice);
-
-    QStringList unbound;
-    QStringList otherKind;
-    for (const schema::Setting& row : schema::settings()) {
-        const auto found = byKey.find(QLatin1String(row.key));
-        if (found == byKey.end()) {
-            unbound << QLatin1String(row.key);
-            continue;
+    const QHash<QString, QList<QWidget*>> named = controlsNamed(window, rows);
+    Disagreements wrong;
+    QSet<QString> taken;
+    for (const schema::Setting& row : rows) {
+        const QString name = schema::controlName(row);
+        if (taken.contains(name))
+            wrong.shared << described(row);
+        taken.insert(name);
+        const QList<QWidget*> controls = named.value(name);
+        if (controls.isEmpty()) {
+            wrong.missing << described(row);
+        } else if (controls.size() > 1) {
+            wrong.twice << described(row);
+        } else if (std::optional<ControlBinding> binding = bind(row, controls.front())) {
+            m_index.insert(binding->key, qsizetype(m_bindings.size()));
+            m_bindings.push_back(std::move(*binding));
+        } else {
+            wrong.otherKind << described(row);
         }
-        if (found->kind != row.kind)
-            otherKind << found->key;
-        m_index.insert(found->key, qsizetype(m_bindings.size()));
-        m_bindings.push_back(std::move(*found));
-        byKey.erase(found);
     }
-    if (!unbound.isEmpty())
-        disagree(QStringLiteral("no control for"), unbound);
-    if (!byKey.isEmpty()) {
-        QStringList unknown = byKey.keys();
-        unknown.sort();
-        disagree(QStringLiteral("not in the schema"), unknown);
-    }
-    if (!otherKind.isEmpty())
-        disagree(QStringLiteral("another kind of control for"), otherKind);
+    wrong.throwIfAny();
 }
 
 QStringList ControlBindings::keys() const

@@ -8,11 +8,12 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
-namespace qel {
+class QWidget;
 
-class MainWindow;
+namespace qel {
 
 // Why a stored text could not be set on its control.
 struct BindingFailure {
@@ -32,19 +33,22 @@ struct ControlBinding {
     std::function<std::optional<BindingFailure>(const QString&)> apply;
 };
 
-// The one table binding the keys of the settings schema to the window's
-// controls, with one set of checks per kind of control (check box, list, text
-// box, option button, volume slider, drive list, folder list). The settings
-// load and save use every key of it; a favourite slot's snapshot uses the keys
-// it names.
+// The rows of the settings schema bound to the window's controls, each to
+// the control whose object name the row gives, with one set of checks per
+// kind of control (check box, list, text box, option button, volume slider,
+// drive list, folder list). The settings load and save use every key of it;
+// a favourite slot's snapshot uses the keys it names.
 class ControlBindings {
 public:
-    explicit ControlBindings(MainWindow& window);
-    // Takes the bindings in the schema's order. A schema key without a
-    // binding, a key the schema does not have, a key bound twice or a control
-    // of another kind than the schema's throws std::logic_error naming them:
-    // the table and the schema must agree before anything is read or saved.
-    explicit ControlBindings(const std::vector<ControlBinding>& bindings);
+    // Binds every row of the settings schema to its control in the window.
+    explicit ControlBindings(QWidget& window);
+    // Binds the rows, in their order, each to the one control under the
+    // window that carries the row's control name. A row whose control is
+    // missing, a name two controls carry, a control two rows name, or a
+    // control of another kind than the row's throws std::logic_error naming
+    // them all: the schema and the window must agree before anything is read
+    // or saved.
+    ControlBindings(QWidget& window, std::span<const schema::Setting> rows);
 
     // Every binding, in the order the settings save writes them.
     const std::vector<ControlBinding>& all() const { return m_bindings; }

@@ -11,11 +11,11 @@ class SettingsStore;
 
 // Every setting the program keeps, declared once: one row per stored key of
 // section "Options", with the kind of control that shows it, the text that
-// control shows when the window opens, and its place in each ordered list
-// that reads or writes it (the start-up restore and a favourite slot's
-// write, load and tray launch). The rows stand in the order the exit save
-// writes them. The binding table gives each key its control; nothing else
-// spells a key.
+// control shows when the window opens, its place in each ordered list that
+// reads or writes it (the start-up restore and a favourite slot's write, load
+// and tray launch), and the control's object name where that is not the key.
+// The rows stand in the order the exit save writes them. The window's
+// controls are bound to the rows by those names; nothing else spells a key.
 namespace schema {
 
 // The kind of control a key's value lives in, which decides how its text reads.
@@ -67,7 +67,14 @@ struct Setting {
     int slotWrite;  // rank in a slot's Add and Update, after the path
     int slotLoad;   // rank in a slot's Load
     int trayLaunch; // rank in a launch from the tray menu
+    // The object name of the control that shows the key, where that is not
+    // the key itself: a control named for what it does (KVCommand, DoCheat)
+    // or one of an array (Ext(1)).
+    const char* control = nullptr;
 };
+
+// The object name of the row's control.
+QString controlName(const Setting& row);
 
 // Every row, in the order the exit save writes them.
 std::span<const Setting> settings();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -39,6 +40,42 @@ TEST(SettingSchema, EachKeyHasOneRowWhateverItsCase)
     }
     for (const QString& unbound : {schema::KivuPath, schema::RTSPath, schema::SAVPath})
         EXPECT_FALSE(seen.contains(unbound.toCaseFolded())) << qPrintable(unbound);
+}
+
+// The control column is only for names that differ from the key, and no two rows name one
+// control, or one control would show two keys.
+TEST(SettingSchema, EachRowNamesAControlOfItsOwn)
+{
+    QSet<QString> names;
+    for (const Setting& row : schema::settings()) {
+        const QString name = schema::controlName(row);
+        if (row.control != nullptr)
+            EXPECT_NE(name, QLatin1String(row.key));
+        else
+            EXPECT_EQ(name, QLatin1String(row.key));
+        EXPECT_FALSE(names.contains(name)) << qPrintable(name);
+        names.insert(name);
+    }
+    EXPECT_EQ(schema::controlName(schema::setting(QStringLiteral("Ext2"))), QStringLiteral("Ext(2)"));
+}
+
+// Written out here, not taken from the schema: two rows that swapped their controls' names
+// would still save and restore without a fault, each key in the other's control.
+TEST(SettingSchema, TheControlsNamedOtherwiseAreTheseAndTheArrays)
+{
+    QMap<QString, QString> expected{
+        {"CommandLine", "KVCommand"}, {"LastDrive", "Drive1"}, {"LastPath", "Dir1"}, {"Cheat", "DoCheat"}};
+    for (const char* array : {"COption", "CheatCode", "GGDesc"})
+        for (int i = 1; i <= 5; ++i)
+            expected.insert(QStringLiteral("%1%2").arg(array).arg(i),
+                            QStringLiteral("%1(%2)").arg(array).arg(i));
+    for (int i = 1; i <= 7; ++i)
+        expected.insert(QStringLiteral("Ext%1").arg(i), QStringLiteral("Ext(%1)").arg(i));
+    QMap<QString, QString> named;
+    for (const Setting& row : schema::settings())
+        if (row.control != nullptr)
+            named.insert(QLatin1String(row.key), QLatin1String(row.control));
+    EXPECT_EQ(named, expected);
 }
 
 TEST(SettingSchema, EveryRankColumnRunsFromOneWithoutGaps)
