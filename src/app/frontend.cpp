@@ -19,6 +19,7 @@
 #include "launch/launcher.h"
 #include "platform/messagebox.h"
 #include "reference/abouttab.h"
+#include "reference/boxarttab.h"
 #include "reference/manualstab.h"
 #include "reference/referencecontroller.h"
 #include "settings/settingschema.h"

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -170,12 +171,10 @@ CommandLine readCommandLine(int argc, char** argv)
     return line;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// What needs no window (help, version, a wrong option) is answered before the application object
+// is made: it needs a display, and these need none. The exit status, or none to go on.
+std::optional<int> answerWithoutWindow(const CommandLine& commandLine)
 {
-    // Answered before the application object is made: it needs a display, and these need none.
-    CommandLine commandLine = readCommandLine(argc, argv);
     switch (commandLine.action) {
     case CommandLine::Action::Help:
         std::fputs(usage, stdout);
@@ -195,6 +194,75 @@ int main(int argc, char** argv)
     case CommandLine::Action::Run:
         break;
     }
+    return std::nullopt;
+}
+
+// The operating system's services as the program uses them, for the program's lifetime.
+struct SystemServices {
+    explicit SystemServices(const QString& homeOption)
+        : printing(qel::printingModuleFile(qel::programFolder(), qel::runsFromInstallFolder())),
+          settings(qel::SettingsStore::defaultFilePath())
+    {
+        services.messages = &messages;
+        services.processes = &processes;
+        services.desktop = &desktop;
+        services.folders = &folders;
+        services.settings = &settings;
+        const qel::ApplicationFolder appFolder = qel::locateApplicationFolder(homeOption);
+        services.applicationFolder = appFolder.path;
+        services.startCommand = qel::startCommand(
+            qel::programFile(), appFolder.source == qel::FolderSource::QelHome ? appFolder.path : QString());
+        services.tray = &tray;
+        services.printing = &printing;
+        services.startEntry = &startEntry;
+    }
+
+    qel::QtMessageBox messages;
+    qel::SystemProcessRunner processes;
+    qel::QtDesktopServices desktop;
+    qel::QtFolderPicker folders;
+    qel::LoadedPrintService printing;
+    qel::SettingsStore settings;
+    qel::QtTrayIcon tray;
+    qel::RegistryStartEntry startEntry;
+    qel::Services services;
+};
+
+// QEL_EXIT_WHEN_SHOWN=<ms>: the program ends that long after the main window is first shown, as
+// the start-up timings and the tests ask.
+void endWhenShownIfAsked(qel::Program& program)
+{
+    bool exitWhenShown = false;
+    const int exitDelayMs = qEnvironmentVariableIntValue("QEL_EXIT_WHEN_SHOWN", &exitWhenShown);
+    if (!exitWhenShown || exitDelayMs < 0)
+        return;
+    auto* hook = new qel::ShownReporter(
+        exitDelayMs, [&program] { program.requestEnd(); }, &program);
+    QObject::connect(&program, &qel::Program::frontendCreated, hook,
+                     [hook](qel::Frontend* frontend) { frontend->window().installEventFilter(hook); });
+}
+
+// Every request to end (a signal, the desktop session's end, the event loop's end) goes through
+// the program's one request, so the main window always unloads the normal way.
+void connectEndRequests(qel::Program& program, QApplication& app, qel::SignalWatcher& signalWatcher)
+{
+    QObject::connect(&program, &qel::Program::ended, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&signalWatcher, &qel::SignalWatcher::terminationRequested, &program,
+                     &qel::Program::requestEnd);
+#if QT_CONFIG(sessionmanager)
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &program,
+                     [&program](QSessionManager&) { program.requestEnd(); });
+#endif
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &program, &qel::Program::requestEnd);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CommandLine commandLine = readCommandLine(argc, argv);
+    if (const std::optional<int> status = answerWithoutWindow(commandLine))
+        return *status;
 
     // Taken before anything else: a launch changes into the emulator's folder, where a relative
     // path would name another file.
@@ -213,51 +281,12 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
 
     qel::SignalWatcher signalWatcher;
-
-    qel::QtMessageBox messages;
-    qel::SystemProcessRunner processes;
-    qel::QtDesktopServices desktop;
-    qel::QtFolderPicker folders;
-    qel::LoadedPrintService printing(
-        qel::printingModuleFile(qel::programFolder(), qel::runsFromInstallFolder()));
-    qel::SettingsStore settings(qel::SettingsStore::defaultFilePath());
-    qel::QtTrayIcon tray;
-    qel::RegistryStartEntry startEntry;
-
-    qel::Services services;
-    services.messages = &messages;
-    services.processes = &processes;
-    services.desktop = &desktop;
-    services.folders = &folders;
-    services.settings = &settings;
-    const qel::ApplicationFolder appFolder = qel::locateApplicationFolder(commandLine.home);
-    services.applicationFolder = appFolder.path;
-    services.startCommand = qel::startCommand(
-        qel::programFile(), appFolder.source == qel::FolderSource::QelHome ? appFolder.path : QString());
-    services.tray = &tray;
-    services.printing = &printing;
-    services.startEntry = &startEntry;
-
-    qel::Program program(services, gameArgument);
+    SystemServices system(commandLine.home);
+    qel::Program program(system.services, gameArgument);
     QObject::connect(&program, &qel::Program::frontendCreated, &program,
-                     [&messages](qel::Frontend* frontend) { messages.setOwner(&frontend->window()); });
-    bool exitWhenShown = false;
-    const int exitDelayMs = qEnvironmentVariableIntValue("QEL_EXIT_WHEN_SHOWN", &exitWhenShown);
-    if (exitWhenShown && exitDelayMs >= 0) {
-        auto* hook = new qel::ShownReporter(
-            exitDelayMs, [&program] { program.requestEnd(); }, &program);
-        QObject::connect(&program, &qel::Program::frontendCreated, hook,
-                         [hook](qel::Frontend* frontend) { frontend->window().installEventFilter(hook); });
-    }
-    QObject::connect(&program, &qel::Program::ended, &app, [] { QCoreApplication::exit(0); });
-    QObject::connect(&signalWatcher, &qel::SignalWatcher::terminationRequested, &program,
-                     &qel::Program::requestEnd);
-#if QT_CONFIG(sessionmanager)
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &program,
-                     [&program](QSessionManager&) { program.requestEnd(); });
-#endif
-    // Whatever else ends the event loop, the main window still unloads the normal way.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &program, &qel::Program::requestEnd);
+                     [&system](qel::Frontend* frontend) { system.messages.setOwner(&frontend->window()); });
+    endWhenShownIfAsked(program);
+    connectEndRequests(program, app, signalWatcher);
 
     // Started from inside the event loop: showing a splash before it runs would process events
     // early, and a request to end handled then would be lost when the loop starts.

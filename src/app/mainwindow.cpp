@@ -10,6 +10,7 @@
 #include "kivuoptions/kivuoptionstab.h"
 #include "platform/windowhints.h"
 #include "reference/abouttab.h"
+#include "reference/boxarttab.h"
 #include "reference/manualstab.h"
 #include "reference/productinfo.h"
 #include "settings/settingschema.h"

@@ -19,6 +19,7 @@
 #include "platform/messagebox.h"
 #include "platform/startentry.h"
 #include "reference/abouttab.h"
+#include "reference/boxarttab.h"
 #include "reference/manualstab.h"
 #include "settings/settingschema.h"
 #include "settings/settingsstore.h"

@@ -223,6 +223,29 @@ MemberInfo classify(zip_t* archive, zip_uint64_t index, const QString& name)
     return info;
 }
 
+// Copies an open member into the file `fd`. The declared size bounds what is written, so a
+// member that inflates beyond it is treated as damaged rather than allowed to fill the disk.
+// Ok, DiskFull when a write fails, or the read's failure.
+int copyMember(zip_file_t* member, const zip_stat_t& stat, int fd)
+{
+    const bool sizeKnown = stat.valid & ZIP_STAT_SIZE;
+    std::vector<char> buffer(kChunkSize);
+    zip_uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t got = lz().zip_fread(member, buffer.data(), buffer.size());
+        if (got < 0)
+            return resultOfReadError(lz().zip_error_code_zip(lz().zip_file_get_error(member)));
+        if (got == 0)
+            break;
+        total += zip_uint64_t(got);
+        if (sizeKnown && total > stat.size)
+            return UnzipResult::DamagedMember;
+        if (!fs::writeAll(fd, QByteArrayView(buffer.data(), qsizetype(got))))
+            return UnzipResult::DiskFull;
+    }
+    return sizeKnown && total != stat.size ? UnzipResult::DamagedMember : UnzipResult::Ok;
+}
+
 class Extraction {
 public:
     Extraction(zip_t* archive, const QString& folder, const OverwriteQuestion& ask)
@@ -345,46 +368,10 @@ bool Extraction::writeMember(zip_uint64_t index, const zip_stat_t& stat, const Q
     }
     const int fd = file.handle();
 
-    // The declared size bounds what is written, so a member that inflates
-    // beyond it is treated as damaged rather than allowed to fill the disk.
-    const bool sizeKnown = stat.valid & ZIP_STAT_SIZE;
-    std::vector<char> buffer(kChunkSize);
-    zip_uint64_t total = 0;
-    int failure = UnzipResult::Ok;
-    bool stop = false;
-    for (;;) {
-        const zip_int64_t got = lz().zip_fread(member, buffer.data(), buffer.size());
-        if (got < 0) {
-            failure = resultOfReadError(lz().zip_error_code_zip(lz().zip_file_get_error(member)));
-            break;
-        }
-        if (got == 0)
-            break;
-        total += zip_uint64_t(got);
-        if (sizeKnown && total > stat.size) {
-            failure = UnzipResult::DamagedMember;
-            break;
-        }
-        const char* data = buffer.data();
-        zip_int64_t left = got;
-        while (left > 0) {
-            const ssize_t done = ::write(fd, data, size_t(left));
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done <= 0) {
-                failure = UnzipResult::DiskFull;
-                stop = true;
-                break;
-            }
-            data += done;
-            left -= done;
-        }
-        if (failure != UnzipResult::Ok)
-            break;
-    }
+    int failure = copyMember(member, stat, fd);
     lz().zip_fclose(member);
-    if (failure == UnzipResult::Ok && sizeKnown && total != stat.size)
-        failure = UnzipResult::DamagedMember;
+    // Only a disk that takes nothing more ends the extraction; a damaged member skips itself.
+    bool stop = failure == UnzipResult::DiskFull;
 
     if (failure == UnzipResult::Ok) {
         ::fchmod(fd, permissions & ~m_umask);

@@ -33,6 +33,21 @@ QString startWithDesktopCaption()
 
 AboutTab::AboutTab(QWidget* parent) : QWidget(parent)
 {
+    auto* columns = new QGridLayout;
+    columns->addWidget(makeProductFrame(), 0, 0);
+    columns->addWidget(makeKivuFrame(), 1, 0);
+    columns->addWidget(makeOptionsFrame(), 0, 1, 2, 1);
+    columns->addWidget(makeContactFrame(), 2, 0, 1, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(makeHeader());
+    layout->addLayout(makeTrademarks());
+    layout->addLayout(columns, 1);
+}
+
+// The title and copyright on grey over a rule, with "BETA" in red beside them.
+QLayout* AboutTab::makeHeader()
+{
     m_appTitle = makeLabel("Title", "AppTitle", this);
     QFont titleFont = fontOf(m_appTitle, 24, true);
     titleFont.setFamilies({"Tahoma", "DejaVu Sans", "Sans Serif"});
@@ -47,10 +62,6 @@ AboutTab::AboutTab(QWidget* parent) : QWidget(parent)
     m_label7->setAutoFillBackground(true);
     m_label7->setPalette(grey);
     auto* rule = named(new Line(this, 2), "lin_HorizontalLine1");
-    auto* label1 = makeLabel("Gameboy is a registered trademark of Nintendo.", "Label1", this);
-    auto* label6 = makeLabel("Game Genie is a trademark of Galoob.", "Label6", this);
-    label1->setAlignment(Qt::AlignRight);
-    label6->setAlignment(Qt::AlignRight);
     auto* label8 = makeLabel("BETA", "Label8", this);
     QFont betaFont = fontOf(label8, 63.75, true);
     betaFont.setFamilies({"Tahoma", "DejaVu Sans", "Sans Serif"});
@@ -59,11 +70,40 @@ AboutTab::AboutTab(QWidget* parent) : QWidget(parent)
     red.setColor(QPalette::WindowText, Qt::red);
     label8->setPalette(red);
 
+    auto* header = new QGridLayout;
+    auto* titleBox = new QVBoxLayout;
+    titleBox->setSpacing(0);
+    titleBox->addWidget(m_appTitle, 0, Qt::AlignLeft);
+    titleBox->addWidget(m_label7, 0, Qt::AlignLeft);
+    header->addLayout(titleBox, 0, 0);
+    header->addWidget(label8, 0, 1, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+    header->addWidget(rule, 1, 0);
+    return header;
+}
+
+QLayout* AboutTab::makeTrademarks()
+{
+    auto* label1 = makeLabel("Gameboy is a registered trademark of Nintendo.", "Label1", this);
+    auto* label6 = makeLabel("Game Genie is a trademark of Galoob.", "Label6", this);
+    label1->setAlignment(Qt::AlignRight);
+    label6->setAlignment(Qt::AlignRight);
+    auto* marks = new QVBoxLayout;
+    marks->addWidget(label1, 0, Qt::AlignRight);
+    marks->addWidget(label6, 0, Qt::AlignRight);
+    return marks;
+}
+
+QWidget* AboutTab::makeProductFrame()
+{
     auto* frame3 = named(new Frame("Product Information"), "Frame3");
     m_verLabel = makeLabel("Version", "VerLabel");
     m_verLabel->setFont(fontOf(m_verLabel, 9.75, true));
     (new QVBoxLayout(frame3))->addWidget(m_verLabel);
+    return frame3;
+}
 
+QWidget* AboutTab::makeKivuFrame()
+{
     auto* frame6 = named(new Frame("Kivu Information"), "Frame6");
     m_text5 = named(new TextBox("Kivu.exe"), "Text5", "Kivu program");
     m_text6 = named(new TextBox("File Size"), "Text6", "Kivu program size");
@@ -72,7 +112,11 @@ AboutTab::AboutTab(QWidget* parent) : QWidget(parent)
     infoLayout->addWidget(m_text5);
     infoLayout->addWidget(m_text6);
     infoLayout->addWidget(m_text7);
+    return frame6;
+}
 
+QWidget* AboutTab::makeOptionsFrame()
+{
     auto* frame5 = named(new Frame("Options"), "Frame5");
     m_sendTray = named(new QPushButton("Send to &Tray"), "SendTray", "Send to Tray");
     m_sendTray->setEnabled(false);
@@ -86,7 +130,11 @@ AboutTab::AboutTab(QWidget* parent) : QWidget(parent)
                        static_cast<QWidget*>(m_startWin), static_cast<QWidget*>(m_inTray)})
         optionsLayout->addWidget(w);
     optionsLayout->addWidget(m_sendTray, 0, Qt::AlignLeft);
+    return frame5;
+}
 
+QWidget* AboutTab::makeContactFrame()
+{
     auto* frame1 = named(new Frame("Contact Information"), "Frame1");
     m_label4 = makeLabel(product::makerName(), "Label4");
     m_label4->setFont(fontOf(m_label4, 9.75, true));
@@ -100,29 +148,7 @@ AboutTab::AboutTab(QWidget* parent) : QWidget(parent)
     contactLayout->addWidget(m_homePage, 0, 1);
     contactLayout->addWidget(m_email, 1, 1);
     contactLayout->setColumnStretch(0, 1);
-
-    auto* header = new QGridLayout;
-    auto* titleBox = new QVBoxLayout;
-    titleBox->setSpacing(0);
-    titleBox->addWidget(m_appTitle, 0, Qt::AlignLeft);
-    titleBox->addWidget(m_label7, 0, Qt::AlignLeft);
-    header->addLayout(titleBox, 0, 0);
-    header->addWidget(label8, 0, 1, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
-    header->addWidget(rule, 1, 0);
-    auto* marks = new QVBoxLayout;
-    marks->addWidget(label1, 0, Qt::AlignRight);
-    marks->addWidget(label6, 0, Qt::AlignRight);
-
-    auto* columns = new QGridLayout;
-    columns->addWidget(frame3, 0, 0);
-    columns->addWidget(frame6, 1, 0);
-    columns->addWidget(frame5, 0, 1, 2, 1);
-    columns->addWidget(frame1, 2, 0, 1, 2);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(header);
-    layout->addLayout(marks);
-    layout->addLayout(columns, 1);
+    return frame1;
 }
 
 } // namespace qel

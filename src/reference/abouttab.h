@@ -37,6 +37,14 @@ public:
     QPushButton* Email() const { return m_email; }
 
 private:
+    // Each makes its part of the tab and lays out what is inside it.
+    QLayout* makeHeader();
+    QLayout* makeTrademarks();
+    QWidget* makeProductFrame();
+    QWidget* makeKivuFrame();
+    QWidget* makeOptionsFrame();
+    QWidget* makeContactFrame();
+
     QLabel* m_appTitle;
     QLabel* m_label7;
     QLabel* m_verLabel;

@@ -28,21 +28,4 @@ private:
     QTextEdit* m_richTextBox1;
 };
 
-// Tab "Box Art": the box-art pictures and a view of the chosen one.
-class FileList;
-class BoxArtTab : public QWidget {
-    Q_OBJECT
-public:
-    explicit BoxArtTab(QWidget* parent = nullptr);
-
-    Frame* Frame9() const { return m_frame9; }
-    FileList* File3() const { return m_file3; }
-    PictureView* Image3() const { return m_image3; }
-
-private:
-    Frame* m_frame9;
-    FileList* m_file3;
-    PictureView* m_image3;
-};
-
 } // namespace qel

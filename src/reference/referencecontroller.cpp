@@ -7,6 +7,7 @@
 #include "platform/messagebox.h"
 #include "platform/printservice.h"
 #include "reference/abouttab.h"
+#include "reference/boxarttab.h"
 #include "reference/manualfile.h"
 #include "reference/manualstab.h"
 #include "reference/productinfo.h"

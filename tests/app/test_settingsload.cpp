@@ -12,6 +12,7 @@
 #include "favorites/favoritestab.h"
 #include "kivuoptions/kivuoptionstab.h"
 #include "reference/abouttab.h"
+#include "reference/boxarttab.h"
 #include "reference/manualstab.h"
 #include "support/frontendfixture.h"
 #include "support/savedoptions.h"

@@ -7,6 +7,7 @@
 #include "platform/qtdesktop.h"
 #include "platform/qtprintservice.h"
 #include "reference/abouttab.h"
+#include "reference/boxarttab.h"
 #include "reference/manualstab.h"
 #include "reference/productinfo.h"
 #include "support/frontendfixture.h"
