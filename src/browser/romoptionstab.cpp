@@ -16,6 +16,12 @@ namespace qel {
 
 RomOptionsTab::RomOptionsTab(QWidget* parent) : QWidget(parent)
 {
+    makeControls();
+    layOut();
+}
+
+void RomOptionsTab::makeControls()
+{
     m_frame2 = named(new Frame(tr("ROMs")), "Frame2");
     m_frame4 = named(new Frame(tr("Files")), "Frame4");
     m_drive1 = named(new DriveList, "Drive1", "Drive");
@@ -45,7 +51,10 @@ RomOptionsTab::RomOptionsTab(QWidget* parent) : QWidget(parent)
                          QStringLiteral("Save state %1").arg(i + 1));
         m_rts[i]->setEnabled(false);
     }
+}
 
+void RomOptionsTab::layOut()
+{
     auto* extLayout = new QGridLayout(m_frame4);
     extLayout->setContentsMargins(6, 2, 6, 2);
     extLayout->setSpacing(2);

@@ -48,6 +48,9 @@ public:
     QString selectionPath() const;
 
 private:
+    void makeControls();
+    void layOut();
+
     Frame* m_frame2;
     Frame* m_frame4;
     DriveList* m_drive1;

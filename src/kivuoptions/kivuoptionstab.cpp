@@ -23,6 +23,12 @@ QPushButton* smallButton(const QString& caption, const QString& name, const QStr
 
 KivuOptionsTab::KivuOptionsTab(QWidget* parent) : QWidget(parent)
 {
+    makeControls();
+    layOut();
+}
+
+void KivuOptionsTab::makeControls()
+{
     m_kivuFrame = named(new Frame(tr("Kivu Options")), "KivuFrame");
     m_vidBox = named(new ComboBox(schema::initial::VideoMode, choices::items(choices::VideoModes)), "VidBox",
                      "Video mode");
@@ -59,7 +65,10 @@ KivuOptionsTab::KivuOptionsTab(QWidget* parent) : QWidget(parent)
     m_twoPJ = named(new CheckBox("Use -2PJ"), "TwoPJ");
     m_joyB = named(new CheckBox("Use -JOYB"), "JOYB");
     m_kvCommands = named(new QPushButton("Kivu &Commands"), "KVCommands", "Kivu Commands");
+}
 
+void KivuOptionsTab::layOut()
+{
     // Left column: the choosers and the volume; right column: switches.
     auto* left = new QGridLayout;
     left->addWidget(m_vidBox, 0, 0, 1, 3);

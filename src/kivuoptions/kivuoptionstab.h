@@ -44,6 +44,9 @@ public:
     QPushButton* KVCommands() const { return m_kvCommands; }
 
 private:
+    void makeControls();
+    void layOut();
+
     Frame* m_kivuFrame;
     ComboBox* m_vidBox;
     ComboBox* m_soundBox;
