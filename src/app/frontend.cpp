@@ -1,21 +1,21 @@
 #include "app/frontend.h"
 
 #include "app/controlbindings.h"
-#include "app/favoriteslots.h"
+#include "app/favoritescontroller.h"
 #include "app/mainwindow.h"
-#include "app/playactions.h"
+#include "app/playcontroller.h"
 #include "app/settingspersistence.h"
 #include "app/startupcontroller.h"
 #include "archive/archivecontroller.h"
 #include "browser/browsercontroller.h"
 #include "browser/romoptionstab.h"
-#include "cheats/cheatpanel.h"
+#include "cheats/cheatscontroller.h"
 #include "cheats/cheatstab.h"
-#include "collection/collectionpanel.h"
+#include "collection/collectioncontroller.h"
 #include "collection/gamestab.h"
 #include "desktop/traycontroller.h"
+#include "kivuoptions/kivuoptionscontroller.h"
 #include "kivuoptions/kivuoptionstab.h"
-#include "kivuoptions/setuppanel.h"
 #include "launch/launcher.h"
 #include "platform/messagebox.h"
 #include "reference/abouttab.h"
@@ -36,19 +36,19 @@ Frontend::Frontend(const Services& services, QObject* parent)
     m_launcher->setCommandShownHandler(
         [this](const QString& command) { m_window->KVCommand()->setText(command); });
     m_browser = std::make_unique<BrowserController>(*m_window->romOptions(), *m_window->mnuRC());
-    m_playActions = std::make_unique<PlayActions>(*m_window, *m_services.messages,
-                                                  [this](QString path) { runGame(std::move(path)); });
+    m_play = std::make_unique<PlayController>(*m_window, *m_services.messages,
+                                              [this](QString path) { runGame(std::move(path)); });
     m_tray = std::make_unique<TrayController>(*m_window, *m_window->Picture1(), *m_window->mnuPopUp(),
                                               *m_window->mnuExit(), *m_window->about(), m_services.tray);
     m_startup =
         std::make_unique<StartupController>(*m_window, *m_services.messages, *m_tray,
                                             [this](QString path) { runGameOfArgument(std::move(path)); });
-    m_collection = std::make_unique<CollectionPanel>(*m_window->games(), *m_services.messages,
-                                                     *m_services.desktop, m_services.applicationFolder);
+    m_collection = std::make_unique<CollectionController>(*m_window->games(), *m_services.messages,
+                                                          *m_services.desktop, m_services.applicationFolder);
     m_bindings = std::make_unique<ControlBindings>(*m_window);
     m_persistence = std::make_unique<SettingsPersistence>(*m_window, *m_bindings, m_services);
-    m_cheatPanel = std::make_unique<CheatPanel>(*m_window->cheats());
-    m_setupPanel = std::make_unique<SetupPanel>(
+    m_cheats = std::make_unique<CheatsController>(*m_window->cheats());
+    m_kivuOptions = std::make_unique<KivuOptionsController>(
         *m_window->kivuOptions(), *m_window->about(), *m_services.messages, *m_services.folders,
         *m_services.settings, *m_services.desktop, m_services.applicationFolder);
     m_reference = std::make_unique<ReferenceController>(
@@ -56,9 +56,9 @@ Frontend::Frontend(const Services& services, QObject* parent)
         *m_services.desktop, m_services.printing, m_services.applicationFolder);
     m_archive = std::make_unique<ArchiveController>(*m_window->romOptions(), *m_services.messages,
                                                     *m_services.processes, m_services.applicationFolder);
-    m_favoriteSlots =
-        std::make_unique<FavoriteSlots>(*m_window, *m_bindings, *m_services.messages, *m_services.settings,
-                                        [this](const QString& path) { runGame(path); });
+    m_favorites = std::make_unique<FavoritesController>(*m_window, *m_bindings, *m_services.messages,
+                                                        *m_services.settings,
+                                                        [this](const QString& path) { runGame(path); });
     m_startup->loadSettings = [this] { loadSettings(); };
     m_startup->saveSettings = [this] { saveSettings(); };
 }

@@ -11,16 +11,16 @@ namespace qel {
 
 class ArchiveController;
 class BrowserController;
-class CheatPanel;
+class CheatsController;
 class ControlBindings;
-class FavoriteSlots;
-class CollectionPanel;
+class FavoritesController;
+class CollectionController;
 class Launcher;
 class MainWindow;
-class PlayActions;
+class PlayController;
 class ReferenceController;
 class SettingsPersistence;
-class SetupPanel;
+class KivuOptionsController;
 class StartupController;
 class TrayController;
 
@@ -37,7 +37,7 @@ public:
     const Services& services() const { return m_services; }
     Launcher& launcher() const { return *m_launcher; }
     BrowserController& browser() const { return *m_browser; }
-    PlayActions& playActions() const { return *m_playActions; }
+    PlayController& play() const { return *m_play; }
     StartupController& startup() const { return *m_startup; }
     TrayController& tray() const { return *m_tray; }
 
@@ -54,7 +54,7 @@ public:
     // SaveSettings: the exit save, Run entry first.
     void saveSettings();
     SettingsPersistence& settingsPersistence() const { return *m_persistence; }
-    CollectionPanel& collection() const { return *m_collection; }
+    CollectionController& collection() const { return *m_collection; }
 
 private:
     // The game named on the command line: run as any other, unless no emulator is chosen yet.
@@ -64,16 +64,16 @@ private:
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<Launcher> m_launcher;
     std::unique_ptr<BrowserController> m_browser;
-    std::unique_ptr<PlayActions> m_playActions;
+    std::unique_ptr<PlayController> m_play;
     std::unique_ptr<TrayController> m_tray;
     std::unique_ptr<StartupController> m_startup;
-    std::unique_ptr<CollectionPanel> m_collection;
+    std::unique_ptr<CollectionController> m_collection;
     // The settings keys bound to the window's controls, for the settings and the favourites.
     std::unique_ptr<ControlBindings> m_bindings;
     std::unique_ptr<SettingsPersistence> m_persistence;
-    std::unique_ptr<CheatPanel> m_cheatPanel;
-    std::unique_ptr<FavoriteSlots> m_favoriteSlots;
-    std::unique_ptr<SetupPanel> m_setupPanel;
+    std::unique_ptr<CheatsController> m_cheats;
+    std::unique_ptr<FavoritesController> m_favorites;
+    std::unique_ptr<KivuOptionsController> m_kivuOptions;
     std::unique_ptr<ReferenceController> m_reference;
     std::unique_ptr<ArchiveController> m_archive;
 };

@@ -1,18 +1,18 @@
 #include "app/settingspersistence.h"
 
 #include "app/controlbindings.h"
-#include "app/favoriteslots.h"
+#include "app/favoritescontroller.h"
 #include "app/mainwindow.h"
 #include "app/startuperror.h"
 #include "browser/filelist.h"
 #include "cheats/cheatstab.h"
 #include "cheats/codelist.h"
-#include "collection/collectionpanel.h"
+#include "collection/collectioncontroller.h"
 #include "collection/gamestab.h"
 #include "favorites/favoritestab.h"
 #include "favorites/slotsection.h"
+#include "kivuoptions/kivuoptionscontroller.h"
 #include "kivuoptions/kivuoptionstab.h"
-#include "kivuoptions/setuppanel.h"
 #include "platform/appfolder.h"
 #include "platform/filesystem.h"
 #include "platform/longwork.h"
@@ -126,7 +126,7 @@ void SettingsPersistence::restoreSlots()
         const QString path =
             m_services.settings->read(favorites::slotSection(slot), favorites::slotPathKey(slot));
         if (!path.isEmpty())
-            FavoriteSlots::showSlot(m_window, slot, path);
+            FavoritesController::showSlot(m_window, slot, path);
     }
 }
 

@@ -2,7 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/startupcontroller.h"
 #include "app/startuperror.h"
-#include "collection/collectionpanel.h"
+#include "collection/collectioncontroller.h"
 #include "collection/gamestab.h"
 #include "kivuoptions/kivuoptionstab.h"
 #include "platform/appfolder.h"

@@ -1,6 +1,6 @@
 // What the user does makes one durable replacement of Kivu.ini, however many keys it saves: on an
 // SD card or a network home each synced write costs a good part of a second.
-#include "app/favoriteslots.h"
+#include "app/favoritescontroller.h"
 #include "app/frontend.h"
 #include "app/mainwindow.h"
 #include "app/settingspersistence.h"

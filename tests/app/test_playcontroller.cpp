@@ -1,4 +1,4 @@
-#include "app/playactions.h"
+#include "app/playcontroller.h"
 
 #include "app/mainwindow.h"
 #include "browser/browsercontroller.h"
@@ -68,9 +68,9 @@ protected:
     test::TempFolder roms;
     QList<Started> started;
     BrowserController browser{*window.romOptions(), *window.mnuRC()};
-    PlayActions actions{window, messages, [this](QString path) {
-                            started.append({path, window.LastGame()->text()});
-                        }};
+    PlayController actions{window, messages, [this](QString path) {
+                               started.append({path, window.LastGame()->text()});
+                           }};
 };
 
 TEST_F(Play, PlayWithoutFavouritesStartsTheLastGameOrSaysThereIsNone)

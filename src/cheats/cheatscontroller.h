@@ -10,10 +10,10 @@ class CheatsTab;
 // off; ticking the code-list option disables the five slot ticks; "Remove
 // Selected Cheat Code" empties the ticked slots. Ticks and texts are never
 // checked here: the launch takes them as they stand.
-class CheatPanel : public QObject {
+class CheatsController : public QObject {
     Q_OBJECT
 public:
-    explicit CheatPanel(CheatsTab& tab, QObject* parent = nullptr);
+    explicit CheatsController(CheatsTab& tab, QObject* parent = nullptr);
 
 private:
     void useCheatCodes(int value);

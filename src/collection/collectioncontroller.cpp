@@ -1,4 +1,4 @@
-#include "collection/collectionpanel.h"
+#include "collection/collectioncontroller.h"
 
 #include "collection/checklistmodel.h"
 #include "collection/gamestab.h"
@@ -40,17 +40,17 @@ QString ShowCollection(ChecklistModel& list, const GamesList& games, GamesList::
     return QString();
 }
 
-CollectionPanel::CollectionPanel(GamesTab& tab, MessageBox& messages, DesktopServices& desktop,
-                                 const QString& appFolder, QObject* parent)
+CollectionController::CollectionController(GamesTab& tab, MessageBox& messages, DesktopServices& desktop,
+                                           const QString& appFolder, QObject* parent)
     : QObject(parent), m_tab(tab), m_messages(messages), m_desktop(desktop), m_games(appFolder)
 {
-    connect(m_tab.LoadInv(), &QPushButton::clicked, this, &CollectionPanel::LoadCollection);
-    connect(m_tab.SaveInv(), &QPushButton::clicked, this, &CollectionPanel::Update);
-    connect(m_tab.EditInv(), &QPushButton::clicked, this, &CollectionPanel::Edit);
-    connect(m_tab.RefInv(), &QPushButton::clicked, this, &CollectionPanel::Refresh);
+    connect(m_tab.LoadInv(), &QPushButton::clicked, this, &CollectionController::LoadCollection);
+    connect(m_tab.SaveInv(), &QPushButton::clicked, this, &CollectionController::Update);
+    connect(m_tab.EditInv(), &QPushButton::clicked, this, &CollectionController::Edit);
+    connect(m_tab.RefInv(), &QPushButton::clicked, this, &CollectionController::Refresh);
 }
 
-void CollectionPanel::LoadCollection()
+void CollectionController::LoadCollection()
 {
     const QString error = qel::LoadCollection(*m_tab.checklist(), m_games);
     // An empty list would look like an empty file: say why it is empty.
@@ -58,7 +58,7 @@ void CollectionPanel::LoadCollection()
         m_messages.showError(error);
 }
 
-void CollectionPanel::Update()
+void CollectionController::Update()
 {
     const QString unread = m_tab.checklist()->property(UnreadGamesListProperty).toString();
     if (!unread.isEmpty()) {
@@ -71,7 +71,7 @@ void CollectionPanel::Update()
     Refresh();
 }
 
-void CollectionPanel::Edit()
+void CollectionController::Edit()
 {
     const QString path = m_games.existingPath();
     if (path.isEmpty()) {
@@ -82,7 +82,7 @@ void CollectionPanel::Edit()
         m_messages.showError(handOffFailure(QUrl::fromLocalFile(path)));
 }
 
-void CollectionPanel::Refresh()
+void CollectionController::Refresh()
 {
     m_tab.List1()->viewport()->update();
 }

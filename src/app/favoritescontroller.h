@@ -21,14 +21,14 @@ class SettingsStore;
 // read, so the joystick and two-player interlocks and the cheat panel end as
 // the order decides. A stored value that its control cannot take (a
 // hand-edited store) is skipped and the rest of the restore goes on.
-class FavoriteSlots : public QObject {
+class FavoritesController : public QObject {
     Q_OBJECT
 public:
     using RunGame = std::function<void(const QString& gamePath)>;
 
     // The bindings are the window's; they outlive this.
-    FavoriteSlots(MainWindow& window, const ControlBindings& bindings, MessageBox& messages,
-                  SettingsStore& settings, RunGame runGame, QObject* parent = nullptr);
+    FavoritesController(MainWindow& window, const ControlBindings& bindings, MessageBox& messages,
+                        SettingsStore& settings, RunGame runGame, QObject* parent = nullptr);
 
     // Shows a slot's text in its text box and as the caption of its two menu
     // items (used here and by the restore at start-up).

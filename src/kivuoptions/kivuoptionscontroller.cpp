@@ -1,4 +1,4 @@
-#include "kivuoptions/setuppanel.h"
+#include "kivuoptions/kivuoptionscontroller.h"
 
 #include "browser/filelist.h"
 #include "kivuoptions/kivuoptionstab.h"
@@ -56,26 +56,27 @@ void ShowKivuInfo(const KivuOptionsTab& kivu, AboutTab& about, const QString& fo
     about.Text7()->setText(QLocale().toString(found.modified, QLocale::ShortFormat));
 }
 
-SetupPanel::SetupPanel(KivuOptionsTab& tab, AboutTab& about, MessageBox& messages, FolderPicker& folders,
-                       SettingsStore& settings, DesktopServices& desktop, const QString& applicationFolder,
-                       QObject* parent)
+KivuOptionsController::KivuOptionsController(KivuOptionsTab& tab, AboutTab& about, MessageBox& messages,
+                                             FolderPicker& folders, SettingsStore& settings,
+                                             DesktopServices& desktop, const QString& applicationFolder,
+                                             QObject* parent)
     : QObject(parent), m_tab(tab), m_about(about), m_messages(messages), m_folders(folders),
       m_settings(settings), m_desktop(desktop), m_applicationFolder(applicationFolder)
 {
-    connect(m_tab.ChooseKivu(), &QPushButton::clicked, this, &SetupPanel::chooseKivu);
-    connect(m_tab.CfgRTS(), &QPushButton::clicked, this, &SetupPanel::chooseRtsFolder);
-    connect(m_tab.CfgSAV(), &QPushButton::clicked, this, &SetupPanel::chooseSavFolder);
+    connect(m_tab.ChooseKivu(), &QPushButton::clicked, this, &KivuOptionsController::chooseKivu);
+    connect(m_tab.CfgRTS(), &QPushButton::clicked, this, &KivuOptionsController::chooseRtsFolder);
+    connect(m_tab.CfgSAV(), &QPushButton::clicked, this, &KivuOptionsController::chooseSavFolder);
     // valueChanged also fires when the settings load restores a tick, so the
     // enabled states follow the restored values.
-    connect(m_tab.NoJoy(), &CheckBox::valueChanged, this, &SetupPanel::noJoystick);
-    connect(m_tab.TwoPMode(), &CheckBox::valueChanged, this, &SetupPanel::twoPlayerMode);
-    connect(m_tab.PrevBack(), &QPushButton::clicked, this, &SetupPanel::previewBackground);
-    connect(m_tab.File2(), &FileList::fileClicked, this, &SetupPanel::previewScreenshot);
-    connect(m_tab.File2(), &FileList::fileDoubleClicked, this, &SetupPanel::openScreenshot);
-    connect(m_tab.KVCommands(), &QPushButton::clicked, this, &SetupPanel::showKeyHelp);
+    connect(m_tab.NoJoy(), &CheckBox::valueChanged, this, &KivuOptionsController::noJoystick);
+    connect(m_tab.TwoPMode(), &CheckBox::valueChanged, this, &KivuOptionsController::twoPlayerMode);
+    connect(m_tab.PrevBack(), &QPushButton::clicked, this, &KivuOptionsController::previewBackground);
+    connect(m_tab.File2(), &FileList::fileClicked, this, &KivuOptionsController::previewScreenshot);
+    connect(m_tab.File2(), &FileList::fileDoubleClicked, this, &KivuOptionsController::openScreenshot);
+    connect(m_tab.KVCommands(), &QPushButton::clicked, this, &KivuOptionsController::showKeyHelp);
 }
 
-void SetupPanel::chooseKivu()
+void KivuOptionsController::chooseKivu()
 {
     const QString folder =
         BrowseForFolder(m_folders, m_tab.window(), QStringLiteral("Select the location of KIVU.EXE"));
@@ -93,20 +94,20 @@ void SetupPanel::chooseKivu()
     ShowKivuInfo(m_tab, m_about, schema::emulatorFolder(m_settings, m_applicationFolder));
 }
 
-void SetupPanel::chooseRtsFolder()
+void KivuOptionsController::chooseRtsFolder()
 {
     chooseFolder(QStringLiteral("Select the location for your RTS files"), schema::RTSPath,
                  QStringLiteral("RTS files saved in "), QStringLiteral("RTS folder not found."));
 }
 
-void SetupPanel::chooseSavFolder()
+void KivuOptionsController::chooseSavFolder()
 {
     chooseFolder(QStringLiteral("Select the location for your SAV files"), schema::SAVPath,
                  QStringLiteral("SAV files saved in "), QStringLiteral("SAV folder not found."));
 }
 
-void SetupPanel::chooseFolder(const QString& title, const QString& key, const QString& chosenText,
-                              const QString& notChosenText)
+void KivuOptionsController::chooseFolder(const QString& title, const QString& key, const QString& chosenText,
+                                         const QString& notChosenText)
 {
     const QString folder = BrowseForFolder(m_folders, m_tab.window(), title);
     if (folder.isEmpty()) {
@@ -119,7 +120,7 @@ void SetupPanel::chooseFolder(const QString& title, const QString& key, const QS
         reportUnsaved(folder);
 }
 
-void SetupPanel::reportUnsaved(const QString& folder)
+void KivuOptionsController::reportUnsaved(const QString& folder)
 {
     // Without a home folder there is no settings file to name.
     const QString file = m_settings.filePath();
@@ -129,7 +130,7 @@ void SetupPanel::reportUnsaved(const QString& folder)
             .arg(folder, where));
 }
 
-void SetupPanel::noJoystick(int value)
+void KivuOptionsController::noJoystick(int value)
 {
     // Only the enabled states change: the launch still reads the values.
     const bool enabled = value != 1;
@@ -139,25 +140,25 @@ void SetupPanel::noJoystick(int value)
     m_tab.AutoFireB()->setEnabled(enabled);
 }
 
-void SetupPanel::twoPlayerMode(int value)
+void KivuOptionsController::twoPlayerMode(int value)
 {
     m_tab.TModes()->setEnabled(value == 1);
 }
 
-void SetupPanel::previewBackground()
+void KivuOptionsController::previewBackground()
 {
     const QString art = joinPath(m_applicationFolder, QStringLiteral("art"));
     preview(joinPath(art, m_tab.BackBox()->text()));
 }
 
-void SetupPanel::previewScreenshot()
+void KivuOptionsController::previewScreenshot()
 {
     const QString name = m_tab.File2()->fileName();
     if (!name.isEmpty())
         preview(joinPath(m_tab.File2()->path(), name));
 }
 
-void SetupPanel::openScreenshot()
+void KivuOptionsController::openScreenshot()
 {
     const QString name = m_tab.File2()->fileName();
     if (name.isEmpty())
@@ -169,12 +170,12 @@ void SetupPanel::openScreenshot()
         m_messages.showError(handOffFailure(QUrl::fromLocalFile(path)));
 }
 
-void SetupPanel::showKeyHelp()
+void KivuOptionsController::showKeyHelp()
 {
     m_messages.show(kivuKeyHelp(), MessageStyle::Ok);
 }
 
-void SetupPanel::preview(const QString& path)
+void KivuOptionsController::preview(const QString& path)
 {
     // Looked up as a name, not a pattern: a typed "*.gif" names no picture.
     const QString found = fs::existingFile(path);

@@ -1,4 +1,4 @@
-#include "kivuoptions/setuppanel.h"
+#include "kivuoptions/kivuoptionscontroller.h"
 #include "support/pictures.h"
 
 #include "app/mainwindow.h"
@@ -44,7 +44,7 @@ std::ostream& operator<<(std::ostream& out, const Shown& s)
                << s.title.toStdString() << '"';
 }
 
-class SetupPanelTest : public ::testing::Test {
+class KivuOptionsControllerTest : public ::testing::Test {
 protected:
     void start()
     {
@@ -93,7 +93,7 @@ TEST(BrowseForFolder, ReturnsTheChosenFolderOrNothing)
     EXPECT_EQ(picker.titles, QStringList({"Pick one", "Pick two", "Pick three", "Pick four"}));
 }
 
-TEST_F(SetupPanelTest, ChoosingTheEmulatorFolderStoresItAndDescribesTheProgramThere)
+TEST_F(KivuOptionsControllerTest, ChoosingTheEmulatorFolderStoresItAndDescribesTheProgramThere)
 {
     emu.write("kivu.exe", "MZ12345");
     start();
@@ -113,7 +113,7 @@ TEST_F(SetupPanelTest, ChoosingTheEmulatorFolderStoresItAndDescribesTheProgramTh
 }
 
 // An emulator kept in a folder named in Latin-1 is described as any other.
-TEST_F(SetupPanelTest, AnEmulatorInAFolderWhoseNameIsNotUtf8IsDescribed)
+TEST_F(KivuOptionsControllerTest, AnEmulatorInAFolderWhoseNameIsNotUtf8IsDescribed)
 {
     const QString folder = emu.mkdirRaw("caf\xe9");
     emu.writeRaw("caf\xe9/kivu.exe", "MZ12345");
@@ -129,7 +129,7 @@ TEST_F(SetupPanelTest, AnEmulatorInAFolderWhoseNameIsNotUtf8IsDescribed)
     EXPECT_NE(about->Text7()->text(), "Date and Time");
 }
 
-TEST_F(SetupPanelTest, AFolderWithoutTheProgramIsStillTakenButDescribesNothing)
+TEST_F(KivuOptionsControllerTest, AFolderWithoutTheProgramIsStillTakenButDescribesNothing)
 {
     start();
     tab->UseKivu()->setText("KIVU.EXE");
@@ -142,7 +142,7 @@ TEST_F(SetupPanelTest, AFolderWithoutTheProgramIsStillTakenButDescribesNothing)
     EXPECT_EQ(info(), InitialInfo);
 }
 
-TEST_F(SetupPanelTest, CancellingKeepsTheStoredFolderAndRefreshesFromIt)
+TEST_F(KivuOptionsControllerTest, CancellingKeepsTheStoredFolderAndRefreshesFromIt)
 {
     emu.write("KIVU.EXE", "MZ");
     fixture.settings.write(Options, "KivuPath", emu.path());
@@ -158,7 +158,7 @@ TEST_F(SetupPanelTest, CancellingKeepsTheStoredFolderAndRefreshesFromIt)
     EXPECT_EQ(about->Text6()->text(), "2");
 }
 
-TEST_F(SetupPanelTest, CancellingWithNoStoredFolderLooksBesideQel)
+TEST_F(KivuOptionsControllerTest, CancellingWithNoStoredFolderLooksBesideQel)
 {
     fixture.app.write("KIVU.EXE", "MZ123");
     emu.write("KIVU.EXE", "MZ"); // somewhere else: must not be the one described
@@ -172,7 +172,7 @@ TEST_F(SetupPanelTest, CancellingWithNoStoredFolderLooksBesideQel)
     EXPECT_EQ(about->Text6()->text(), "5");
 }
 
-TEST_F(SetupPanelTest, AChosenEmulatorFolderIsUsedByTheNextLaunch)
+TEST_F(KivuOptionsControllerTest, AChosenEmulatorFolderIsUsedByTheNextLaunch)
 {
     emu.write("KIVU.EXE", "MZ");
     const QString game = fixture.app.write("roms/tetris.gb", "rom");
@@ -190,7 +190,7 @@ TEST_F(SetupPanelTest, AChosenEmulatorFolderIsUsedByTheNextLaunch)
         << qPrintable(fixture.processes.commandTexts()[0]);
 }
 
-TEST_F(SetupPanelTest, RtsAndSavFoldersAreStoredApartFromTheirCheckBoxes)
+TEST_F(KivuOptionsControllerTest, RtsAndSavFoldersAreStoredApartFromTheirCheckBoxes)
 {
     struct Case {
         const char* button;
@@ -237,7 +237,7 @@ TEST_F(SetupPanelTest, RtsAndSavFoldersAreStoredApartFromTheirCheckBoxes)
     EXPECT_EQ(tab->SAVDir()->value(), 0);
 }
 
-TEST_F(SetupPanelTest, AFolderTheStoreCannotKeepIsReported)
+TEST_F(KivuOptionsControllerTest, AFolderTheStoreCannotKeepIsReported)
 {
     // A folder where the settings file belongs cannot be replaced by a file.
     fixture.app.mkdir("config/QEL/Kivu.ini");
@@ -261,7 +261,7 @@ TEST_F(SetupPanelTest, AFolderTheStoreCannotKeepIsReported)
     EXPECT_EQ(stored("KivuPath"), emu.path());
 }
 
-TEST_F(SetupPanelTest, JoystickAndTwoPlayerInterlocks)
+TEST_F(KivuOptionsControllerTest, JoystickAndTwoPlayerInterlocks)
 {
     struct Case {
         const char* steps;     // N/n: tick/untick NoJoy, T/t: TwoPMode
@@ -310,7 +310,7 @@ TEST_F(SetupPanelTest, JoystickAndTwoPlayerInterlocks)
     }
 }
 
-TEST_F(SetupPanelTest, TheInterlocksFollowTheRestoredTicks)
+TEST_F(KivuOptionsControllerTest, TheInterlocksFollowTheRestoredTicks)
 {
     fixture.settings.write(Options, "NoJoy", "1");
     fixture.settings.write(Options, "TwoPMode", "1");
@@ -326,7 +326,7 @@ TEST_F(SetupPanelTest, TheInterlocksFollowTheRestoredTicks)
     EXPECT_EQ(tab->AutoFireA()->value(), 1);
 }
 
-TEST_F(SetupPanelTest, BackgroundPreviewFromTheArtFolder)
+TEST_F(KivuOptionsControllerTest, BackgroundPreviewFromTheArtFolder)
 {
     fixture.app.write("ART/Sky.GIF", RedGif);
     fixture.app.write("ART/broken.gif", "GIF89a not really a picture");
@@ -355,7 +355,7 @@ TEST_F(SetupPanelTest, BackgroundPreviewFromTheArtFolder)
     EXPECT_TRUE(fixture.messages.shown().isEmpty());
 }
 
-TEST_F(SetupPanelTest, ScreenshotsPreviewOnClickAndOpenOnDoubleClick)
+TEST_F(KivuOptionsControllerTest, ScreenshotsPreviewOnClickAndOpenOnDoubleClick)
 {
     test::writePicture(emu.filePath("SHOT1.BMP"), Qt::blue, "BMP");
     test::writePicture(emu.filePath("shot2.bmp"), Qt::green, "BMP");
@@ -395,7 +395,7 @@ TEST_F(SetupPanelTest, ScreenshotsPreviewOnClickAndOpenOnDoubleClick)
 }
 
 // Screenshots named in Latin-1, or in a folder named so, preview as any other.
-TEST_F(SetupPanelTest, ScreenshotsWhoseNamesAreNotUtf8Preview)
+TEST_F(KivuOptionsControllerTest, ScreenshotsWhoseNamesAreNotUtf8Preview)
 {
     const QString folder = emu.mkdirRaw("caf\xe9");
     test::writePicture(folder + "/SHOT1.BMP", Qt::blue, "BMP");
@@ -417,7 +417,7 @@ TEST_F(SetupPanelTest, ScreenshotsWhoseNamesAreNotUtf8Preview)
     fixture.window().hide();
 }
 
-TEST_F(SetupPanelTest, KivuCommandsShowsTheKeys)
+TEST_F(KivuOptionsControllerTest, KivuCommandsShowsTheKeys)
 {
     start();
     tab->KVCommands()->click();

@@ -1,5 +1,5 @@
 #include "collection/checklistmodel.h"
-#include "collection/collectionpanel.h"
+#include "collection/collectioncontroller.h"
 #include "collection/gamestab.h"
 #include "support/fakedesktop.h"
 #include "support/fakemessagebox.h"
@@ -28,9 +28,9 @@ using namespace qel::test;
 
 namespace {
 
-class CollectionPanelTest : public ::testing::Test {
+class CollectionControllerTest : public ::testing::Test {
 protected:
-    CollectionPanelTest() : panel(tab, messages, desktop, app.path()) {}
+    CollectionControllerTest() : panel(tab, messages, desktop, app.path()) {}
 
     ChecklistModel& list() { return *tab.checklist(); }
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -63,10 +63,10 @@ protected:
     GamesTab tab;
     FakeMessageBox messages;
     FakeDesktop desktop;
-    CollectionPanel panel;
+    CollectionController panel;
 };
 
-TEST_F(CollectionPanelTest, LoadShowsEveryLineSortedAndTicksTheOwnedOnes)
+TEST_F(CollectionControllerTest, LoadShowsEveryLineSortedAndTicksTheOwnedOnes)
 {
     app.write("GAMES.LST", "Tetris\r\n* Zelda\n*Mario\r\rballoon kid\r\nAlleyway");
     click(tab.LoadInv());
@@ -80,7 +80,7 @@ TEST_F(CollectionPanelTest, LoadShowsEveryLineSortedAndTicksTheOwnedOnes)
                                     "[x] Tetris"}));
 }
 
-TEST_F(CollectionPanelTest, KeysMoveTheSelectionAndTickTheSelectedGame)
+TEST_F(CollectionControllerTest, KeysMoveTheSelectionAndTickTheSelectedGame)
 {
     app.write("GAMES.LST", "Tetris\r\n* Zelda\r\nAlleyway\r\n");
     click(tab.LoadInv());
@@ -104,7 +104,7 @@ TEST_F(CollectionPanelTest, KeysMoveTheSelectionAndTickTheSelectedGame)
     EXPECT_EQ(view->selectionMode(), QAbstractItemView::SingleSelection);
 }
 
-TEST_F(CollectionPanelTest, LoadWithoutAListEmptiesTheChecklistQuietly)
+TEST_F(CollectionControllerTest, LoadWithoutAListEmptiesTheChecklistQuietly)
 {
     app.write("GAMES.LST", "Tetris\r\n");
     click(tab.LoadInv());
@@ -115,14 +115,14 @@ TEST_F(CollectionPanelTest, LoadWithoutAListEmptiesTheChecklistQuietly)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(CollectionPanelTest, LoadFindsTheListWhateverTheCaseOfItsName)
+TEST_F(CollectionControllerTest, LoadFindsTheListWhateverTheCaseOfItsName)
 {
     app.write("games.lst", "Tetris\r\n");
     click(tab.LoadInv());
     EXPECT_EQ(shown(), QStringList({"[ ] Tetris"}));
 }
 
-TEST_F(CollectionPanelTest, UpdateWritesTheMarksInListOrderAndReports)
+TEST_F(CollectionControllerTest, UpdateWritesTheMarksInListOrderAndReports)
 {
     app.write("GAMES.LST", "Tetris\r\n* Zelda\r\n*Mario\r\n\r\nQix\r\n* Kirby\r\n");
     click(tab.LoadInv());
@@ -157,7 +157,7 @@ TEST_F(CollectionPanelTest, UpdateWritesTheMarksInListOrderAndReports)
               QStringList({"[x] * ", "[x] * Kirby", "[x] * Tetris", "[ ] Mario", "[ ] Qix", "[ ] Zelda"}));
 }
 
-TEST_F(CollectionPanelTest, UnchangedLinesGoBackByteForByteWhateverTheirEncoding)
+TEST_F(CollectionControllerTest, UnchangedLinesGoBackByteForByteWhateverTheirEncoding)
 {
     const QByteArray latin1 = "Pok\xe9mon Rot";
     const QByteArray broken = "\xff\xfe Tennis";
@@ -171,7 +171,7 @@ TEST_F(CollectionPanelTest, UnchangedLinesGoBackByteForByteWhateverTheirEncoding
     EXPECT_EQ(written.size(), latin1.size() + broken.size() + 2 + 4);
 }
 
-TEST_F(CollectionPanelTest, TheComposedListIsTheItemsComposedLineByLine)
+TEST_F(CollectionControllerTest, TheComposedListIsTheItemsComposedLineByLine)
 {
     app.write("GAMES.LST", "Tetris\r\n* Zelda\r\n*Mario\r\n*\r\n\r\nPok\xe9mon\r\n* \xff\xfe Tennis\r\nQix");
     click(tab.LoadInv());
@@ -183,7 +183,7 @@ TEST_F(CollectionPanelTest, TheComposedListIsTheItemsComposedLineByLine)
     EXPECT_EQ(list().composedList().count("\r\n"), 8);
 }
 
-TEST_F(CollectionPanelTest, UpdateWithoutAListKeepsTheNewFileAndSaysNothing)
+TEST_F(CollectionControllerTest, UpdateWithoutAListKeepsTheNewFileAndSaysNothing)
 {
     app.write("GAMES.LST", "Tetris\r\n");
     click(tab.LoadInv());
@@ -212,7 +212,7 @@ void clickWithoutPrivileges(QPushButton* button)
     ASSERT_TRUE(!root || (::seteuid(0) == 0 && ::setegid(0) == 0));
 }
 
-TEST_F(CollectionPanelTest, AListThatCouldNotBeReadIsNeverReplacedByTheEmptyListShown)
+TEST_F(CollectionControllerTest, AListThatCouldNotBeReadIsNeverReplacedByTheEmptyListShown)
 {
     const QString path = app.write("GAMES.LST", "* Tetris\r\nZelda\r\n");
     QFile::setPermissions(app.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -240,7 +240,7 @@ TEST_F(CollectionPanelTest, AListThatCouldNotBeReadIsNeverReplacedByTheEmptyList
     EXPECT_EQ(app.read("GAMES.LST"), "* Tetris\r\n* Zelda\r\n");
 }
 
-TEST_F(CollectionPanelTest, AListThatIsALinkStaysALinkAndItsTargetIsUpdated)
+TEST_F(CollectionControllerTest, AListThatIsALinkStaysALinkAndItsTargetIsUpdated)
 {
     TempFolder synced;
     const QString target = synced.write("my games.txt", "Tetris\r\n");
@@ -258,7 +258,7 @@ TEST_F(CollectionPanelTest, AListThatIsALinkStaysALinkAndItsTargetIsUpdated)
     EXPECT_EQ(messages.shown()[0].text, app.path() + "/GAMES.LST updated");
 }
 
-TEST_F(CollectionPanelTest, UpdateOfAnEmptyListEmptiesTheFile)
+TEST_F(CollectionControllerTest, UpdateOfAnEmptyListEmptiesTheFile)
 {
     app.write("GAMES.LST", "Tetris\r\n");
     click(tab.SaveInv());
@@ -267,7 +267,7 @@ TEST_F(CollectionPanelTest, UpdateOfAnEmptyListEmptiesTheFile)
     EXPECT_EQ(messages.shown()[0].text, app.path() + "/GAMES.LST updated");
 }
 
-TEST_F(CollectionPanelTest, EditOpensTheListWithoutWaiting)
+TEST_F(CollectionControllerTest, EditOpensTheListWithoutWaiting)
 {
     app.write("Games.Lst", "Tetris\r\n");
     click(tab.EditInv());
@@ -277,7 +277,7 @@ TEST_F(CollectionPanelTest, EditOpensTheListWithoutWaiting)
     EXPECT_EQ(list().rowCount(), 0);
 }
 
-TEST_F(CollectionPanelTest, EditWithNoTextEditorSetSaysWhatWouldOpenTheList)
+TEST_F(CollectionControllerTest, EditWithNoTextEditorSetSaysWhatWouldOpenTheList)
 {
     app.write("GAMES.LST", "Tetris\r\n");
     desktop.takesHandOffs = false;
@@ -290,7 +290,7 @@ TEST_F(CollectionPanelTest, EditWithNoTextEditorSetSaysWhatWouldOpenTheList)
     EXPECT_EQ(messages.shown()[0].title, "QEL (Error)");
 }
 
-TEST_F(CollectionPanelTest, EditWithoutAListSaysSoAndOpensNothing)
+TEST_F(CollectionControllerTest, EditWithoutAListSaysSoAndOpensNothing)
 {
     click(tab.EditInv());
     EXPECT_TRUE(desktop.files.isEmpty());
@@ -300,7 +300,7 @@ TEST_F(CollectionPanelTest, EditWithoutAListSaysSoAndOpensNothing)
     EXPECT_EQ(messages.shown()[0].title, "QEL (Error)");
 }
 
-TEST_F(CollectionPanelTest, RefreshAndSortChangeNothing)
+TEST_F(CollectionControllerTest, RefreshAndSortChangeNothing)
 {
     app.write("GAMES.LST", "b\r\na\r\n");
     click(tab.LoadInv());

@@ -16,12 +16,12 @@ bool startsOnDoubleClick(const QString& name);
 // The actions that start or forget a game: the Play button, a double-click on
 // the file list, Play in the file list's menu, and Clear Last Game. Every start
 // hands RunGame a copy of the path, so the fields it came from keep their text.
-class PlayActions : public QObject {
+class PlayController : public QObject {
     Q_OBJECT
 public:
     using RunGame = std::function<void(QString gamePath)>;
 
-    PlayActions(MainWindow& window, MessageBox& messages, RunGame runGame, QObject* parent = nullptr);
+    PlayController(MainWindow& window, MessageBox& messages, RunGame runGame, QObject* parent = nullptr);
 
     // Play: the selected favourite when UseFav is ticked, otherwise LastGame.
     void playGame();

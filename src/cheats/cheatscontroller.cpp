@@ -1,4 +1,4 @@
-#include "cheats/cheatpanel.h"
+#include "cheats/cheatscontroller.h"
 
 #include "cheats/cheatstab.h"
 #include "settings/settingschema.h"
@@ -12,27 +12,27 @@ const QString DescriptionPlaceholder = QLatin1String(schema::initial::CodeDescri
 
 } // namespace
 
-CheatPanel::CheatPanel(CheatsTab& tab, QObject* parent) : QObject(parent), m_tab(tab)
+CheatsController::CheatsController(CheatsTab& tab, QObject* parent) : QObject(parent), m_tab(tab)
 {
-    connect(m_tab.DoCheat(), &CheckBox::valueChanged, this, &CheatPanel::useCheatCodes);
+    connect(m_tab.DoCheat(), &CheckBox::valueChanged, this, &CheatsController::useCheatCodes);
     for (int i = 1; i <= CheatsTab::CodeSlots + 1; ++i)
-        connect(m_tab.COption(i), &CheckBox::valueChanged, this, &CheatPanel::codeOptionClicked);
-    connect(m_tab.ResetCheat(), &QPushButton::clicked, this, &CheatPanel::removeSelectedCodes);
+        connect(m_tab.COption(i), &CheckBox::valueChanged, this, &CheatsController::codeOptionClicked);
+    connect(m_tab.ResetCheat(), &QPushButton::clicked, this, &CheatsController::removeSelectedCodes);
 }
 
-void CheatPanel::useCheatCodes(int value)
+void CheatsController::useCheatCodes(int value)
 {
     m_tab.CheatFrame()->setEnabled(value == 1);
 }
 
-void CheatPanel::codeOptionClicked()
+void CheatsController::codeOptionClicked()
 {
     const bool fromList = m_tab.COption(CheatsTab::CodeSlots + 1)->value() == 1;
     for (int i = 1; i <= CheatsTab::CodeSlots; ++i)
         m_tab.COption(i)->setEnabled(!fromList);
 }
 
-void CheatPanel::removeSelectedCodes()
+void CheatsController::removeSelectedCodes()
 {
     for (int i = 1; i <= CheatsTab::CodeSlots; ++i) {
         if (m_tab.COption(i)->value() != 1)

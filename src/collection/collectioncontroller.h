@@ -27,11 +27,11 @@ QString ShowCollection(ChecklistModel& list, const GamesList& games, GamesList::
 
 // The handlers of the "Games" tab: Load, Update, Edit and Refresh. Sort does
 // nothing and Print stays disabled.
-class CollectionPanel : public QObject {
+class CollectionController : public QObject {
     Q_OBJECT
 public:
-    CollectionPanel(GamesTab& tab, MessageBox& messages, DesktopServices& desktop, const QString& appFolder,
-                    QObject* parent = nullptr);
+    CollectionController(GamesTab& tab, MessageBox& messages, DesktopServices& desktop,
+                         const QString& appFolder, QObject* parent = nullptr);
 
     const GamesList& gamesList() const { return m_games; }
 

@@ -31,12 +31,12 @@ QString kivuKeyHelp();
 // The handlers of the "Kivu Options" tab: the emulator, RTS and SAV folder
 // choosers, the joystick and two-player interlocks, the background and
 // screenshot previews and the emulator's key help.
-class SetupPanel : public QObject {
+class KivuOptionsController : public QObject {
     Q_OBJECT
 public:
-    SetupPanel(KivuOptionsTab& tab, AboutTab& about, MessageBox& messages, FolderPicker& folders,
-               SettingsStore& settings, DesktopServices& desktop, const QString& applicationFolder,
-               QObject* parent = nullptr);
+    KivuOptionsController(KivuOptionsTab& tab, AboutTab& about, MessageBox& messages, FolderPicker& folders,
+                          SettingsStore& settings, DesktopServices& desktop, const QString& applicationFolder,
+                          QObject* parent = nullptr);
 
 private:
     void chooseKivu();

@@ -1,4 +1,4 @@
-#include "app/playactions.h"
+#include "app/playcontroller.h"
 
 #include "app/mainwindow.h"
 #include "browser/filelist.h"
@@ -20,16 +20,16 @@ bool startsOnDoubleClick(const QString& name)
     return !name.endsWith(QLatin1String("RTS"), Qt::CaseSensitive);
 }
 
-PlayActions::PlayActions(MainWindow& window, MessageBox& messages, RunGame runGame, QObject* parent)
+PlayController::PlayController(MainWindow& window, MessageBox& messages, RunGame runGame, QObject* parent)
     : QObject(parent), m_window(window), m_messages(messages), m_runGame(std::move(runGame))
 {
-    connect(window.PlayGame(), &QPushButton::clicked, this, &PlayActions::playGame);
-    connect(window.romOptions()->File1(), &FileList::fileDoubleClicked, this, &PlayActions::playSelected);
-    connect(window.mnuRCPlay(), &QAction::triggered, this, &PlayActions::playFromMenu);
-    connect(window.ClearGame(), &QPushButton::clicked, this, &PlayActions::clearGame);
+    connect(window.PlayGame(), &QPushButton::clicked, this, &PlayController::playGame);
+    connect(window.romOptions()->File1(), &FileList::fileDoubleClicked, this, &PlayController::playSelected);
+    connect(window.mnuRCPlay(), &QAction::triggered, this, &PlayController::playFromMenu);
+    connect(window.ClearGame(), &QPushButton::clicked, this, &PlayController::clearGame);
 }
 
-void PlayActions::playGame()
+void PlayController::playGame()
 {
     const FavoritesTab& favorites = *m_window.favorites();
     if (favorites.UseFav()->value() == 0) {
@@ -51,7 +51,7 @@ void PlayActions::playGame()
     }
 }
 
-void PlayActions::playSelected()
+void PlayController::playSelected()
 {
     if (!startsOnDoubleClick(m_window.romOptions()->File1()->fileName()))
         return;
@@ -60,7 +60,7 @@ void PlayActions::playSelected()
     m_runGame(game);
 }
 
-void PlayActions::playFromMenu()
+void PlayController::playFromMenu()
 {
     const QString name = m_window.romOptions()->File1()->fileName();
     const int answer =
@@ -70,7 +70,7 @@ void PlayActions::playFromMenu()
         m_runGame(m_window.romOptions()->selectionPath());
 }
 
-void PlayActions::clearGame()
+void PlayController::clearGame()
 {
     m_window.LastGame()->setText(NoLastGame);
 }

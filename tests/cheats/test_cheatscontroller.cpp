@@ -16,7 +16,7 @@ namespace {
 const QString CodePlaceholder = "Enter Game Genie Code";
 const QString DescriptionPlaceholder = "Enter Game Genie Code Description";
 
-class CheatPanelTest : public testing::Test {
+class CheatsControllerTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -53,7 +53,7 @@ protected:
     test::FrontendFixture fixture;
 };
 
-TEST_F(CheatPanelTest, UseCheatCodesSwitchesTheFrameAndKeepsItsContents)
+TEST_F(CheatsControllerTest, UseCheatCodesSwitchesTheFrameAndKeepsItsContents)
 {
     EXPECT_FALSE(tab().CheatFrame()->isEnabled());
     setTick(tab().DoCheat(), true);
@@ -72,7 +72,7 @@ TEST_F(CheatPanelTest, UseCheatCodesSwitchesTheFrameAndKeepsItsContents)
     EXPECT_TRUE(tab().COption(1)->isEnabled());
 }
 
-TEST_F(CheatPanelTest, CodeListOptionDisablesTheSlotTicksAndKeepsThem)
+TEST_F(CheatsControllerTest, CodeListOptionDisablesTheSlotTicksAndKeepsThem)
 {
     setTick(tab().DoCheat(), true);
     setTick(tab().COption(1), true);
@@ -95,7 +95,7 @@ TEST_F(CheatPanelTest, CodeListOptionDisablesTheSlotTicksAndKeepsThem)
     EXPECT_EQ(tab().COption(4)->value(), 1);
 }
 
-TEST_F(CheatPanelTest, SlotTickSetFromCodeRunsTheSharedHandler)
+TEST_F(CheatsControllerTest, SlotTickSetFromCodeRunsTheSharedHandler)
 {
     // A restore ticks slots from code; the handler runs at each change.
     setTick(tab().DoCheat(), true);
@@ -108,7 +108,7 @@ TEST_F(CheatPanelTest, SlotTickSetFromCodeRunsTheSharedHandler)
     EXPECT_EQ(tab().COption(3)->value(), 1);
 }
 
-TEST_F(CheatPanelTest, RemoveClearsOnlyTheTickedSlots)
+TEST_F(CheatsControllerTest, RemoveClearsOnlyTheTickedSlots)
 {
     setTick(tab().DoCheat(), true);
     for (int i = 1; i <= 5; ++i) {
@@ -138,7 +138,7 @@ TEST_F(CheatPanelTest, RemoveClearsOnlyTheTickedSlots)
     EXPECT_FALSE(tab().COption(2)->isEnabled());
 }
 
-TEST_F(CheatPanelTest, RemoveWithNothingTickedChangesNothing)
+TEST_F(CheatsControllerTest, RemoveWithNothingTickedChangesNothing)
 {
     setTick(tab().DoCheat(), true);
     tab().CheatCode(3)->setText("ABC");
@@ -167,7 +167,7 @@ void PrintTo(const GatherCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class CheatGathering : public CheatPanelTest, public testing::WithParamInterface<GatherCase> {};
+class CheatGathering : public CheatsControllerTest, public testing::WithParamInterface<GatherCase> {};
 
 TEST_P(CheatGathering, LaunchCarriesTheTickedCodes)
 {
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         GatherCase{"listEntryWithoutCode", true, {1, 6}, "CODES.TXT not found.", ""}),
     [](const testing::TestParamInfo<GatherCase>& info) { return std::string(info.param.name); });
 
-TEST_F(CheatPanelTest, CodeChosenFromTheLoadedListIsLaunched)
+TEST_F(CheatsControllerTest, CodeChosenFromTheLoadedListIsLaunched)
 {
     fixture.app.write("codes.txt",
                       "Tetris,00A-17B-C49,Long bar\r\nMario,\xFF\xFE,broken\r\nZelda,ZZZ-999,Hearts");
@@ -221,7 +221,7 @@ TEST_F(CheatPanelTest, CodeChosenFromTheLoadedListIsLaunched)
     EXPECT_EQ(launchHead(), withoutCheats + "-cheat ZZZ-999 ");
 }
 
-TEST_F(CheatPanelTest, KeysWalkTheLoadedListEntryByEntry)
+TEST_F(CheatsControllerTest, KeysWalkTheLoadedListEntryByEntry)
 {
     fixture.app.write("codes.txt", "Alleyway,AAA-BBB,x\nTetris,00A-17B,y\r\n\r\nZelda,ZZZ-999,z\n");
     fixture.frontend().loadSettings();
@@ -240,7 +240,7 @@ TEST_F(CheatPanelTest, KeysWalkTheLoadedListEntryByEntry)
     EXPECT_EQ(walked, QStringList({"Tetris,00A-17B,y", "", "Zelda,ZZZ-999,z", "Zelda,ZZZ-999,z", ""}));
 }
 
-TEST_F(CheatPanelTest, ListRowsShareOneHeight)
+TEST_F(CheatsControllerTest, ListRowsShareOneHeight)
 {
     // Many thousand entries must not be measured one by one.
     auto* view = qobject_cast<QListView*>(tab().GGCombo()->view());

@@ -1,4 +1,4 @@
-#include "app/favoriteslots.h"
+#include "app/favoritescontroller.h"
 
 #include "app/controlbindings.h"
 #include "app/mainwindow.h"
@@ -20,8 +20,9 @@ const QString Title = QStringLiteral("QEL (Favorites)");
 
 } // namespace
 
-FavoriteSlots::FavoriteSlots(MainWindow& window, const ControlBindings& bindings, MessageBox& messages,
-                             SettingsStore& settings, RunGame runGame, QObject* parent)
+FavoritesController::FavoritesController(MainWindow& window, const ControlBindings& bindings,
+                                         MessageBox& messages, SettingsStore& settings, RunGame runGame,
+                                         QObject* parent)
     : QObject(parent), m_window(window), m_bindings(bindings), m_messages(messages), m_settings(settings),
       m_runGame(std::move(runGame))
 {
@@ -30,20 +31,20 @@ FavoriteSlots::FavoriteSlots(MainWindow& window, const ControlBindings& bindings
         connect(m_window.mnuSlot(slot), &QAction::triggered, this, [this, slot] { addToSlot(slot); });
         connect(m_window.mnuRCFav(slot), &QAction::triggered, this, [this, slot] { launchFromTray(slot); });
     }
-    connect(tab.UpdateFav(), &QPushButton::clicked, this, &FavoriteSlots::updateSelected);
-    connect(tab.LoadFav(), &QPushButton::clicked, this, &FavoriteSlots::loadSelected);
-    connect(tab.NoFav(), &QPushButton::clicked, this, &FavoriteSlots::removeSelected);
-    connect(tab.UseFav(), &CheckBox::valueChanged, this, &FavoriteSlots::useFavorites);
+    connect(tab.UpdateFav(), &QPushButton::clicked, this, &FavoritesController::updateSelected);
+    connect(tab.LoadFav(), &QPushButton::clicked, this, &FavoritesController::loadSelected);
+    connect(tab.NoFav(), &QPushButton::clicked, this, &FavoritesController::removeSelected);
+    connect(tab.UseFav(), &CheckBox::valueChanged, this, &FavoritesController::useFavorites);
 }
 
-void FavoriteSlots::showSlot(MainWindow& window, int slot, const QString& text)
+void FavoritesController::showSlot(MainWindow& window, int slot, const QString& text)
 {
     window.favorites()->Fav(slot)->setText(text);
     window.mnuSlot(slot)->setText(slotMenuCaption(text));
     window.mnuRCFav(slot)->setText(slotMenuCaption(text));
 }
 
-int FavoriteSlots::selectedSlot() const
+int FavoritesController::selectedSlot() const
 {
     for (int slot = 1; slot <= FavoritesTab::SlotCount; ++slot)
         if (m_window.favorites()->FOption(slot)->value())
@@ -51,12 +52,12 @@ int FavoriteSlots::selectedSlot() const
     return 0;
 }
 
-bool FavoriteSlots::confirm(const QString& question, int style)
+bool FavoritesController::confirm(const QString& question, int style)
 {
     return m_messages.show(question, style, Title) == AnswerYes;
 }
 
-void FavoriteSlots::storeSlot(int slot)
+void FavoritesController::storeSlot(int slot)
 {
     const QString section = slotSection(slot);
     const QString path = m_window.favorites()->Fav(slot)->text();
@@ -68,7 +69,7 @@ void FavoriteSlots::storeSlot(int slot)
         m_settings.write(section, key, m_bindings.at(key).shown());
 }
 
-void FavoriteSlots::restore(int slot, const QStringList& keys)
+void FavoritesController::restore(int slot, const QStringList& keys)
 {
     const QString section = slotSection(slot);
     for (const QString& key : keys) {
@@ -81,7 +82,7 @@ void FavoriteSlots::restore(int slot, const QStringList& keys)
     }
 }
 
-void FavoriteSlots::addToSlot(int slot)
+void FavoritesController::addToSlot(int slot)
 {
     RomOptionsTab& rom = *m_window.romOptions();
     const QString name = rom.File1()->fileName();
@@ -92,7 +93,7 @@ void FavoriteSlots::addToSlot(int slot)
     storeSlot(slot);
 }
 
-void FavoriteSlots::updateSelected()
+void FavoritesController::updateSelected()
 {
     const int slot = selectedSlot();
     if (slot == 0)
@@ -102,7 +103,7 @@ void FavoriteSlots::updateSelected()
         storeSlot(slot);
 }
 
-void FavoriteSlots::loadSelected()
+void FavoritesController::loadSelected()
 {
     const int slot = selectedSlot();
     if (slot == 0)
@@ -112,7 +113,7 @@ void FavoriteSlots::loadSelected()
         restore(slot, loadOrder());
 }
 
-void FavoriteSlots::removeSelected()
+void FavoritesController::removeSelected()
 {
     const int slot = selectedSlot();
     if (slot == 0)
@@ -124,7 +125,7 @@ void FavoriteSlots::removeSelected()
     m_window.favorites()->FOption(slot)->setValue(false);
 }
 
-void FavoriteSlots::launchFromTray(int slot)
+void FavoritesController::launchFromTray(int slot)
 {
     m_window.favorites()->FOption(slot)->setValue(true);
     const int selected = selectedSlot();
@@ -134,7 +135,7 @@ void FavoriteSlots::launchFromTray(int slot)
     m_runGame(m_window.favorites()->Fav(selected)->text());
 }
 
-void FavoriteSlots::useFavorites(int value)
+void FavoritesController::useFavorites(int value)
 {
     const bool on = value == 1;
     m_window.LastGame()->setEnabled(!on);
