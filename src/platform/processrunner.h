@@ -36,6 +36,9 @@ struct ProgramCall {
 // How a call runs on this machine, decided once before anything is shown or started: the
 // program's kind as its headers tell and what starts it, or why it cannot run.
 struct RunPlan {
+    // Explicit: a call written in braces is never taken for a plan that nothing decided.
+    explicit RunPlan(ProgramCall planned) : call(std::move(planned)) {}
+
     ProgramCall call;
     ProgramKind kind = ProgramKind::Native;
     // Why this machine cannot run the call, in words for the user (what the program is and what

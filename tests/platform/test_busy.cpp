@@ -251,7 +251,7 @@ TEST(Busy, AClickWhileARealChildRunsIsDropped)
     });
 
     SystemProcessRunner runner;
-    EXPECT_EQ(runner.runProgram({kivu, {}, QString(), QString(), QString()}), QString());
+    EXPECT_EQ(runner.planAndRun({kivu, {}, QString(), QString(), QString()}), QString());
 
     EXPECT_TRUE(waiting);
     EXPECT_EQ(target.clicks, 0);
