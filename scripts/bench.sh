@@ -51,6 +51,8 @@ rows = [
      ratio("bench_launch", r"BM_LauncherRunGame / BM_QProcessAndWait"), 1.2),
     ("Launch overhead, DOS program: QEL's launch / DOSBox started by hand with the same mounts and command",
      ratio("bench_launch", r"BM_LauncherRunGameDos / BM_DosBoxByHand"), 1.1),
+    ("Launch overhead, Windows program: QEL's launch / wine started by hand with the same arguments",
+     ratio("bench_launch", r"BM_LauncherRunGameWine / BM_WineByHand"), 1.1),
     ("Settings load, large world / reading the same files (taken in turns)",
      ratio("bench_settingsload", r"settings load / reading the same files, in turns"), 2.0),
     ("Exit save time / one synced write of the same bytes (taken in turns)",

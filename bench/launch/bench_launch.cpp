@@ -2,7 +2,10 @@
 // event-loop wait) adds to starting the emulator and waiting for it. Figures are ratios against
 // starting the same child directly in the same run. For a DOS emulator, the baseline is DOSBox
 // started by hand with the same drives and command; QEL's launch adds telling the program's kind,
-// making its drives' folder and links, and bringing the save state back.
+// making its drives' folder and links, and bringing the save state back. For a Windows emulator,
+// the baseline is wine started by hand with the same program and arguments in a prefix already
+// warm; QEL's launch adds telling the program's kind, asking whether wine can run it and finding
+// the game's Windows path.
 #include "launch/launcher.h"
 #include "platform/processrunner.h"
 #include "settings/settingsstore.h"
@@ -17,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -88,6 +92,99 @@ struct DosSetup {
 
 DosSetup* g_dos = nullptr;
 
+// A Windows emulator (the mingw-w64-built stand-in) in a folder of its own, run by wine in a prefix
+// of the benchmark's own. Wine's first start in a fresh prefix builds the prefix (many seconds),
+// and every start without a running wine server starts one: the prefix is made and one run made
+// before anything is timed, and one server is kept for the prefix until the end, so that both
+// sides meet wine as a person who uses it meets it.
+struct WineSetup {
+    test::TempFolder dir;
+    QString emulatorFolder = dir.mkdir("win emu");
+    QString emulator = emulatorFolder + "/KIVU.EXE";
+    QString game = dir.write("roms/Puzzle.gb", "rom");
+    SettingsStore settings{dir.filePath("Kivu.ini")};
+    QString wine = QStandardPaths::findExecutable("wine");
+    QString missing;
+
+    WineSetup()
+    {
+        const QString gcc = QStandardPaths::findExecutable("x86_64-w64-mingw32-gcc");
+        if (wine.isEmpty() || gcc.isEmpty()) {
+            missing = "wine or x86_64-w64-mingw32-gcc is not installed";
+            return;
+        }
+        settings.write("Options", "KivuPath", emulatorFolder);
+        // The stand-in notes each run in a file: the record's lines show that every run opened its game.
+        qputenv("WINEPREFIX", dir.filePath("prefix").toLocal8Bit());
+        qputenv("WINEDEBUG", "-all");
+        qputenv("WINEDLLOVERRIDES", "mscoree,mshtml="); // no Mono or Gecko prompts
+        qputenv("QEL_WIN_RECORD", windowsForm(record()).toUtf8());
+        if (!run(gcc, {"-municode", "-O1", "-o", emulator, QStringLiteral(QEL_WIN_RECORDER_SOURCE),
+                       "-lshell32"})) {
+            missing = "mingw-w64 could not build the Windows stand-in";
+            return;
+        }
+        QDir().mkpath(dir.filePath("prefix")); // the server starts in it
+        serverKept = run(wineserver(), {"-p"});
+        if (!serverKept)
+            missing = "the wine server did not start";
+        else if (!run(wine, {"wineboot", "--init"}))
+            missing = "wine could not set up its prefix";
+        else if (spawnAndWaitIn(emulatorFolder, wine, byHand()) != 0)
+            missing = "the Windows stand-in did not run under wine";
+    }
+
+    ~WineSetup()
+    {
+        if (serverKept)
+            run(wineserver(), {"-k"}); // our prefix's server, and only that one
+    }
+
+    bool serverKept = false;
+
+    QString record() const { return dir.filePath("record.txt"); }
+    QString wineserver() const { return QFileInfo(wine).absolutePath() + "/wineserver"; }
+
+    // What a person types after "wine": the program, the options QEL gives, and the game as wine's
+    // drive Z shows it, in the form that Windows takes as it stands.
+    QStringList byHand() const
+    {
+        return {emulator,
+                "-gb",
+                "-video",
+                "0",
+                "-volume",
+                "0",
+                "\\\\?\\" + windowsForm(QFileInfo(game).canonicalFilePath())};
+    }
+
+    static QString windowsForm(const QString& path) { return "Z:" + QString(path).replace('/', '\\'); }
+
+    static bool run(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(program, arguments);
+        return process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+
+    // The runs the record shows, each of which opened its game.
+    int recordedRuns() const
+    {
+        QFile file(record());
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray text = file.readAll();
+        return int(text.count("opened\t1\n"));
+    }
+
+    int spawnAndWaitIn(const QString& folder, const QString& program, const QStringList& arguments) const;
+};
+
+WineSetup* g_wine = nullptr;
+
 int spawnAndWait(const QString& program, const QStringList& arguments)
 {
     std::vector<QByteArray> words{program.toLocal8Bit()};
@@ -102,6 +199,16 @@ int spawnAndWait(const QString& program, const QStringList& arguments)
         return -1;
     int status = 0;
     waitpid(pid, &status, 0);
+    return status;
+}
+
+int WineSetup::spawnAndWaitIn(const QString& folder, const QString& program,
+                              const QStringList& arguments) const
+{
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder);
+    const int status = spawnAndWait(program, arguments);
+    QDir::setCurrent(before);
     return status;
 }
 
@@ -193,6 +300,58 @@ void BM_LauncherRunGameDos(benchmark::State& state)
         state.SkipWithError("the launch reported a problem");
 }
 
+// wine started by hand in the emulator's folder, as the launch starts it.
+void BM_WineByHand(benchmark::State& state)
+{
+    if (!g_wine->missing.isEmpty()) {
+        state.SkipWithError(g_wine->missing.toStdString().c_str());
+        return;
+    }
+    const QStringList arguments = g_wine->byHand();
+    const int before = g_wine->recordedRuns();
+    for (auto _ : state) {
+        if (g_wine->spawnAndWaitIn(g_wine->emulatorFolder, g_wine->wine, arguments) != 0) {
+            state.SkipWithError("wine failed");
+            break;
+        }
+    }
+    if (g_wine->recordedRuns() - before != int(state.iterations()))
+        state.SkipWithError("a run under wine did not open its game");
+}
+
+void BM_LauncherRunGameWine(benchmark::State& state)
+{
+    if (!g_wine->missing.isEmpty()) {
+        state.SkipWithError(g_wine->missing.toStdString().c_str());
+        return;
+    }
+    SystemProcessRunner runner;
+    test::FakeMessageBox messages;
+    Launcher launcher(g_wine->settings, runner, messages, g_wine->dir.path());
+    LaunchOptions options;
+    options.UseKivu = "KIVU.EXE";
+    const int before = g_wine->recordedRuns();
+    for (auto _ : state)
+        launcher.runGame(g_wine->game, options);
+    if (!messages.shown().isEmpty())
+        state.SkipWithError("the launch reported a problem");
+    else if (g_wine->recordedRuns() - before != int(state.iterations()))
+        state.SkipWithError("a launch under wine did not open its game");
+}
+
+BENCHMARK(BM_WineByHand)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(4)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LauncherRunGameWine)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(4)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
 BENCHMARK(BM_DosBoxByHand)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
@@ -236,6 +395,8 @@ int main(int argc, char** argv)
     g_setup = &setup;
     DosSetup dos;
     g_dos = &dos;
+    WineSetup wine;
+    g_wine = &wine;
     qputenv("SDL_VIDEODRIVER", "dummy");
     qputenv("SDL_AUDIODRIVER", "dummy");
     qputenv("HOME", dos.dir.mkdir("home").toLocal8Bit());
@@ -244,6 +405,8 @@ int main(int argc, char** argv)
     reporter.printRatio("BM_LauncherRunGame", "BM_PosixSpawnAndWait");
     reporter.printRatio("BM_LauncherRunGame", "BM_QProcessAndWait");
     reporter.printRatio("BM_LauncherRunGameDos", "BM_DosBoxByHand");
+    reporter.printRatio("BM_LauncherRunGameWine", "BM_WineByHand");
+    g_wine = nullptr;
     g_dos = nullptr;
     g_setup = nullptr;
     benchmark::Shutdown();

@@ -10,7 +10,25 @@
 #include "settings/settingschema.h"
 #include "settings/settingsstore.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace qel {
+
+namespace {
+
+void giveBackFreedMemory()
+{
+#ifdef __GLIBC__
+    // The start-up's reads ran on threads of their own, whose heaps keep what they freed (the
+    // last folder's read, the lists' lines) for those threads to use again; an idle program
+    // would hold it for nothing.
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 Program::Program(const Services& services, QStringList argumentsAfterProgram, QObject* parent)
     : QObject(parent), m_services(services), m_arguments(std::move(argumentsAfterProgram))
@@ -46,6 +64,7 @@ void Program::loadMainWindow()
     m_frontend->startup().load(m_arguments);
     // Not asked during the load: the folder shown is another one.
     folders.setReadAhead(nullptr);
+    giveBackFreedMemory();
 }
 
 void Program::requestEnd()

@@ -24,9 +24,21 @@
 #include "settings/settingschema.h"
 #include "settings/settingsstore.h"
 
+#include <chrono>
+
 namespace qel {
 
 namespace {
+
+// What a read started on a thread of its own gave. One that has ended, as it usually has by the
+// time it is wanted, is taken at once: handing the wait to a worker would only add two wake-ups,
+// each of which waits for its turn on a busy machine.
+template <typename T> T resultOf(std::future<T>& read)
+{
+    if (read.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        return read.get();
+    return LongWork::result([&read] { return read.get(); });
+}
 
 QString quoted(const QString& text)
 {
@@ -111,7 +123,7 @@ void SettingsPersistence::fillLists(const QString& emulatorFolder, std::future<C
         m_window.manuals()->ManBox()->appendItems(manuals);
 
     ComboBox* codes = m_window.cheats()->GGCombo();
-    CodeList list = LongWork::result([&codeList] { return codeList.get(); });
+    CodeList list = resultOf(codeList);
     if (!list.found)
         codes->setText(codeListMissingText());
     else if (!list.error.isEmpty())
@@ -135,8 +147,7 @@ void SettingsPersistence::restoreCollection(std::future<GamesList::Lines>& lines
     const GamesList games(m_services.applicationFolder);
     if (games.existingPath().isEmpty())
         return;
-    const QString error = ShowCollection(*m_window.games()->checklist(), games,
-                                         LongWork::result([&lines] { return lines.get(); }));
+    const QString error = ShowCollection(*m_window.games()->checklist(), games, resultOf(lines));
     if (!error.isEmpty())
         m_problems << SettingsProblem{QString(), QString(), StartupError::PathFileAccess, error};
 }

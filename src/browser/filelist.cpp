@@ -7,18 +7,16 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include <numeric>
-
 namespace qel {
 
 int FileNameModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(count());
 }
 
 QVariant FileNameModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= count())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return nameAt(index.row());
@@ -30,12 +28,22 @@ void FileNameModel::setNames(std::shared_ptr<const folderscan::NameTable> table,
     beginResetModel();
     m_table = std::move(table);
     m_rows = std::move(rows);
+    m_all = false;
+    endResetModel();
+}
+
+void FileNameModel::setNames(std::shared_ptr<const folderscan::NameTable> table)
+{
+    beginResetModel();
+    m_table = std::move(table);
+    m_rows.clear();
+    m_all = true;
     endResetModel();
 }
 
 qsizetype FileNameModel::indexOf(const QString& name) const
 {
-    for (qsizetype row = 0; row < m_rows.size(); ++row)
+    for (qsizetype row = 0; row < count(); ++row)
         if (nameAt(row) == name)
             return row;
     return -1;
@@ -44,8 +52,8 @@ qsizetype FileNameModel::indexOf(const QString& name) const
 QStringList FileNameModel::names() const
 {
     QStringList names;
-    names.reserve(m_rows.size());
-    for (qsizetype row = 0; row < m_rows.size(); ++row)
+    names.reserve(count());
+    for (qsizetype row = 0; row < count(); ++row)
         names.append(nameAt(row));
     return names;
 }
@@ -65,7 +73,10 @@ bool FileList::setPath(const QString& path, std::shared_ptr<const folderscan::Na
 {
     if (files) {
         m_path = path;
-        showFiles(std::move(files));
+        if (isVisible())
+            showFiles(std::move(files));
+        else
+            forget();
         return true;
     }
     const QString previous = m_path;
@@ -80,7 +91,8 @@ bool FileList::setPath(const QString& path, std::shared_ptr<const folderscan::Na
 void FileList::setPattern(const QString& pattern)
 {
     m_pattern = pattern;
-    reread();
+    if (m_listed)
+        reread();
 }
 
 void FileList::refresh()
@@ -101,9 +113,7 @@ bool FileList::reread()
         LongWork::result([&real, &patterns] { return folderscan::matchingFileTable(real, patterns); });
     if (!names)
         return false;
-    QList<quint32> rows(names->size());
-    std::iota(rows.begin(), rows.end(), quint32(0));
-    m_model->setNames(std::make_shared<const folderscan::NameTable>(std::move(*names)), std::move(rows));
+    m_model->setNames(std::make_shared<const folderscan::NameTable>(std::move(*names)));
     m_listed = true;
     return true;
 }
@@ -113,6 +123,12 @@ void FileList::showFiles(std::shared_ptr<const folderscan::NameTable> files)
     QList<quint32> rows = folderscan::matchingIndexes(*files, fs::splitPatterns(m_pattern));
     m_model->setNames(std::move(files), std::move(rows));
     m_listed = true;
+}
+
+void FileList::forget()
+{
+    m_model->setNames(std::make_shared<const folderscan::NameTable>());
+    m_listed = false;
 }
 
 void FileList::ensureListed() const

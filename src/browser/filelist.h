@@ -20,14 +20,19 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     // Shows the names of `table` at `rows`, in that order.
     void setNames(std::shared_ptr<const folderscan::NameTable> table, QList<quint32> rows);
-    qsizetype count() const { return m_rows.size(); }
-    QString nameAt(qsizetype row) const { return m_table->at(m_rows.at(row)); }
+    // Shows every name of `table`, in its order.
+    void setNames(std::shared_ptr<const folderscan::NameTable> table);
+    qsizetype count() const { return m_all ? m_table->size() : m_rows.size(); }
+    QString nameAt(qsizetype row) const { return m_table->at(m_all ? row : m_rows.at(row)); }
     qsizetype indexOf(const QString& name) const;
     QStringList names() const;
 
 private:
     std::shared_ptr<const folderscan::NameTable> m_table = std::make_shared<const folderscan::NameTable>();
+    // Which names of the table are shown, unless all are: a list of 40,000 rows would cost
+    // 160 kB more for a folder read with the list's own pattern.
     QList<quint32> m_rows;
+    bool m_all = false;
 };
 
 // A list of the ordinary files of one folder whose names match a pattern of
@@ -41,8 +46,9 @@ public:
 
     QString path() const { return m_path; }
     // Rereads the folder, or takes `files`, the ordinary files of that folder just read (sorted,
-    // hidden ones left out), when given. A folder that cannot be read leaves the list as it was
-    // and returns false.
+    // hidden ones left out), when given; a list out of sight lets them go and reads the folder
+    // when first shown or asked. A folder that cannot be read leaves the list as it was and
+    // returns false.
     bool setPath(const QString& path, std::shared_ptr<const folderscan::NameTable> files = nullptr);
     QString pattern() const { return m_pattern; }
     void setPattern(const QString& pattern);
@@ -68,6 +74,9 @@ protected:
 private:
     bool reread();
     void showFiles(std::shared_ptr<const folderscan::NameTable> files);
+    // A list out of sight holds no names: the files of a folder of tens of thousands of ROMs
+    // would take a megabyte on a tab that may never be opened. It reads them when shown or asked.
+    void forget();
     // A list made and not yet shown or asked has not read its folder: the program moves most
     // lists to another folder before they are first shown.
     void ensureListed() const;

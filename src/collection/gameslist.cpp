@@ -70,20 +70,27 @@ std::vector<quint32> checklistOrder(const TextLineTable& table)
     std::vector<quint32> order(size_t(table.size()));
     std::vector<qint32> slot(order.size(), -1); // where the key of a line that is not ASCII is
     std::vector<QString> keys;
+    // An ASCII line's first letters, folded once, decide nearly every comparison of two of them.
+    std::vector<ascii::CaseBlindKey> asciiKeys(order.size());
     for (quint32 i = 0; i < quint32(order.size()); ++i) {
         order[i] = i;
         const QByteArrayView line = table.line(i);
         if (!ascii::isAscii(line)) {
             slot[i] = qint32(keys.size());
             keys.push_back(foldedKey(QString::fromLocal8Bit(line)));
+        } else {
+            asciiKeys[i] = ascii::caseBlindKey(line);
         }
     }
     const auto itemOf = [&](quint32 i) { return collection::makeItem(table.line(i).toByteArray()); };
     const auto less = [&](quint32 a, quint32 b) {
         const qint32 sa = slot[a];
         const qint32 sb = slot[b];
-        if (sa < 0 && sb < 0)
+        if (sa < 0 && sb < 0) {
+            if (!(asciiKeys[a] == asciiKeys[b]))
+                return asciiKeys[a] < asciiKeys[b];
             return ascii::caseBlindLess(table.line(a), table.line(b));
+        }
         int order = 0;
         if (sa >= 0 && sb >= 0)
             order = keys[size_t(sa)].compare(keys[size_t(sb)], Qt::CaseSensitive);

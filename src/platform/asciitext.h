@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QtGlobal>
 
 namespace qel::ascii {
 
@@ -29,6 +30,30 @@ inline bool caseBlindLess(QByteArrayView a, QByteArrayView b)
     if (a.size() != b.size())
         return a.size() < b.size();
     return a.compare(b) < 0;
+}
+
+// The first sixteen letters of an ASCII text in lower case, packed into two numbers: pairs that
+// differ order their texts as caseBlindLess does, and texts whose pairs are equal are compared
+// whole. A sort that compares keys decides nearly every comparison on two numbers, where a
+// comparison of the texts folds them letter by letter again each time.
+struct CaseBlindKey {
+    quint64 high = 0;
+    quint64 low = 0;
+
+    bool operator==(const CaseBlindKey&) const = default;
+    bool operator<(const CaseBlindKey& other) const
+    {
+        return high != other.high ? high < other.high : low < other.low;
+    }
+};
+
+// A shorter text packs with zero bytes after it, which no letter is below.
+inline CaseBlindKey caseBlindKey(QByteArrayView text)
+{
+    quint64 part[2] = {0, 0};
+    for (qsizetype k = 0; k < 16 && k < text.size(); ++k)
+        part[k / 8] |= quint64(static_cast<unsigned char>(lower(text[k]))) << (8 * (7 - k % 8));
+    return {part[0], part[1]};
 }
 
 } // namespace qel::ascii

@@ -47,35 +47,31 @@ void NameTable::removeLast()
 
 void NameTable::sortCaseBlind()
 {
-    std::vector<quint32> order(static_cast<std::size_t>(size()));
     if (m_ascii) {
-        // Plain ASCII names, by far the usual case: each name's first sixteen letters in lower
-        // case, packed into two numbers, decide nearly every comparison; names alike that far
-        // are compared whole. A name holds no zero byte, so a shorter one packs to less.
+        // Plain ASCII names, by far the usual case, sort on their keys, each name's span carried
+        // along and put back in place: no list of indexes and no second list of spans is made,
+        // which for a folder of 50,000 names would be another 600 kB of fresh memory each read.
         struct Keyed {
-            quint64 high;
-            quint64 low;
-            quint32 index;
+            ascii::CaseBlindKey key;
+            Span span;
         };
-        std::vector<Keyed> keyed(order.size());
-        for (qsizetype i = 0; i < size(); ++i) {
-            const QByteArrayView name = bytes(i);
-            quint64 part[2] = {0, 0};
-            for (qsizetype k = 0; k < 16 && k < name.size(); ++k)
-                part[k / 8] |= quint64(static_cast<unsigned char>(ascii::lower(name[k])))
-                               << (8 * (7 - k % 8));
-            keyed[std::size_t(i)] = Keyed{part[0], part[1], quint32(i)};
-        }
-        std::sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
-            if (a.high != b.high)
-                return a.high < b.high;
-            if (a.low != b.low)
-                return a.low < b.low;
-            return ascii::caseBlindLess(bytes(a.index), bytes(b.index));
+        std::vector<Keyed> keyed(static_cast<std::size_t>(size()));
+        for (qsizetype i = 0; i < size(); ++i)
+            keyed[std::size_t(i)] = Keyed{ascii::caseBlindKey(bytes(i)), m_spans.at(i)};
+        const auto text = [this](const Span& span) {
+            return QByteArrayView(m_bytes).sliced(span.start, span.length);
+        };
+        std::sort(keyed.begin(), keyed.end(), [&text](const Keyed& a, const Keyed& b) {
+            if (!(a.key == b.key))
+                return a.key < b.key;
+            return ascii::caseBlindLess(text(a.span), text(b.span));
         });
-        std::transform(keyed.begin(), keyed.end(), order.begin(), [](const Keyed& k) { return k.index; });
+        Span* spans = m_spans.data();
+        for (const Keyed& k : keyed)
+            *spans++ = k.span;
     } else {
         // Other names fold once each rather than once per comparison.
+        std::vector<quint32> order(static_cast<std::size_t>(size()));
         std::iota(order.begin(), order.end(), quint32(0));
         std::vector<QString> names;
         std::vector<QString> folded;
@@ -90,12 +86,12 @@ void NameTable::sortCaseBlind()
                 return c < 0;
             return names[a] < names[b];
         });
+        QList<Span> sorted;
+        sorted.reserve(size());
+        for (const quint32 i : order)
+            sorted.append(m_spans.at(i));
+        m_spans = std::move(sorted);
     }
-    QList<Span> sorted;
-    sorted.reserve(size());
-    for (const quint32 i : order)
-        sorted.append(m_spans.at(i));
-    m_spans = std::move(sorted);
     // Room made for the folder and not filled goes back.
     m_bytes.squeeze();
 }

@@ -108,6 +108,37 @@ TEST(FileLists, ReadTheCurrentFolderOnlyWhenFirstShownOrAsked)
     QDir::setCurrent(before);
 }
 
+// A folder opened while its tab is out of sight (at start-up the last folder is restored behind
+// the About tab): the file list lets the files of the folder list's read go, lists nothing until
+// shown or asked, then reads the folder as it is by then, with the pattern chosen meanwhile.
+TEST(FileLists, AListOutOfSightTakesItsFilesWhenShownOrAsked)
+{
+    test::TempFolder roms;
+    roms.write("big/A.gb");
+    roms.write("big/b.GB");
+    roms.write("big/c.sgb");
+    roms.mkdir("big/Sub");
+    test::FolderOpens counter(roms.filePath("big"));
+    ASSERT_TRUE(counter.watching());
+    for (const bool shownFirst : {true, false}) {
+        SCOPED_TRACE(shownFirst ? "shown, then asked" : "asked while out of sight");
+        RomOptionsTab tab;
+        BrowserController browser(tab, *new QMenu(&tab));
+        ASSERT_TRUE(tab.Dir1()->setPath(roms.filePath("big")));
+        EXPECT_EQ(counter.opens(), 1) << "the folder list's read";
+        EXPECT_EQ(tab.File1()->path(), roms.filePath("big"));
+
+        roms.write("big/d.gb");
+        tab.File1()->setPattern("*.GB");
+        EXPECT_EQ(counter.opens(), 0) << "nothing read for a list out of sight";
+        if (shownFirst)
+            tab.show();
+        EXPECT_EQ(tab.File1()->names(), QStringList({"A.gb", "b.GB", "d.gb"}));
+        EXPECT_EQ(counter.opens(), 1);
+        QFile::remove(roms.filePath("big/d.gb"));
+    }
+}
+
 TEST_F(Browser, FolderChangeRefillsTheFileListAndNothingElse)
 {
     roms.write("first/GAME.GB", "rom");
