@@ -11,7 +11,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --test
-stage() { echo "== $1 (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
+# Each stage line says when the stage began and the processor time spent so far, on every core by
+# the child processes that have ended: on a machine shared with other work the first is what this
+# run took, the second what a quiet one needs.
+ticks_per_second="$(getconf CLK_TCK)"
+cpu_seconds() { awk -v hz="$ticks_per_second" '{ sub(/^.*\) /, ""); print int(($14 + $15) / hz) }' "/proc/$$/stat"; }
+stage() {
+  local cpu
+  cpu="$(cpu_seconds)"
+  echo "== $1 (at $((SECONDS / 60)) min $((SECONDS % 60)) s; processor time $((cpu / 60)) min $((cpu % 60)) s)"
+}
 
 stage "Include rules and formatting"
 bash scripts/check.sh
