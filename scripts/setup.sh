@@ -12,7 +12,7 @@
 set -euo pipefail
 
 RUN_PACKAGES=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ pkg-config ccache lld
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libzip-dev libxcb1-dev
   xvfb xauth fonts-dejavu-core
