@@ -47,7 +47,7 @@ start_beside() {
   (
     renice -n "$niceness" -p "$BASHPID" >/dev/null
     "$@"
-  ) >"$logs/beside" 2>&1 &
+  ) </dev/null >"$logs/beside" 2>&1 &
   beside_pid=$!
   set +m
 }
