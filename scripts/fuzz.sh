@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each one for a while on its
 # committed seed corpus. Usage: scripts/fuzz.sh [seconds per target, default 10]
-# A longer run: scripts/fuzz.sh 600
+# A longer run: scripts/fuzz.sh 600; `scripts/fuzz.sh --build` only builds them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+BUILD_ONLY=0
+if [ "${1:-}" = --build ]; then
+  BUILD_ONLY=1
+fi
 SECONDS_EACH="${1:-10}"
 BUILD_DIR="${QEL_FUZZ_BUILD_DIR:-build-fuzz}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
@@ -12,9 +16,15 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 fi
-cmake --build "$BUILD_DIR"
+TARGETS=(fuzz_unzip fuzz_settings fuzz_commandline fuzz_gameslist fuzz_codelist)
+# Only the targets: they link the core library alone, so the window's code and the program are
+# not built here.
+cmake --build "$BUILD_DIR" --target "${TARGETS[@]}"
+if [ "$BUILD_ONLY" = 1 ]; then
+  exit 0
+fi
 export QT_QPA_PLATFORM=offscreen
-for target in fuzz_unzip fuzz_settings fuzz_commandline fuzz_gameslist fuzz_codelist; do
+for target in "${TARGETS[@]}"; do
   name="${target#fuzz_}"
   corpus="fuzz/corpus/$name"
   work="$BUILD_DIR/corpus/$name"

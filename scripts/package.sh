@@ -20,11 +20,12 @@ cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
 
 # --fresh: the package is made from the project's defaults and these flags, whatever an earlier
-# configure left in the folder's cache.
+# configure left in the folder's cache. It is linked by the system's default linker, as Debian
+# links its packages: two files to link, so lld would save nothing that counts.
 cmake --fresh -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
   -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
-  -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_BENCHMARKS=OFF -DQEL_BUILD_FUZZERS=OFF -DQEL_SANITIZE=OFF >&2
+  -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_BENCHMARKS=OFF -DQEL_BUILD_FUZZERS=OFF -DQEL_SANITIZE=OFF -DQEL_USE_LLD=OFF >&2
 cmake --build "$BUILD_DIR" --target QEL >&2
 
 # The menu entry and the AppStream metadata must pass the desktop's own checks.

@@ -4,14 +4,15 @@
 #   setup.sh --run     what building and running QEL needs (start.sh)
 #   setup.sh --test    that and everything the tests use (test.sh): the test frameworks, clang for
 #                      the sanitizers and fuzzers, the X tools, the programs that start a desktop's
-#                      autostart entries (GIO, systemd's generator, dex), and the emulator's own kinds: wine
-#                      with its 32-bit support (multiarch i386), DOSBox, mingw-w64 and nasm for the
-#                      stand-in programs
+#                      autostart entries (GIO, systemd's generator, dex), the tools that build and
+#                      check the Debian package (so that building it beside the tests installs
+#                      nothing), and the emulator's own kinds: wine with its 32-bit support
+#                      (multiarch i386), DOSBox, mingw-w64 and nasm for the stand-in programs
 #   setup.sh NAME...   only the packages named
 set -euo pipefail
 
 RUN_PACKAGES=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ pkg-config ccache lld
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libzip-dev libxcb1-dev
   xvfb xauth fonts-dejavu-core
@@ -26,6 +27,7 @@ TEST_PACKAGES=(
   at-spi2-core python3-pyatspi dbus-x11
   wine wine64 dosbox strace
   gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 nasm
+  dpkg-dev file appstream lintian dbus
 )
 
 # True when the kernel runs 32-bit x86 programs: it starts a 91-byte one that only exits. Some

@@ -13,6 +13,8 @@
 # user cannot write is said in a message, and so is a data folder whose name no entry can hold. With nothing on the search path to open links, HomePage and
 # Email say what would. Then the package and the user are removed.
 # Installing needs root or sudo: without them the test is skipped.
+# Usage: test_package.sh [package]: a package that scripts/package.sh has just built from these
+# sources (test.sh builds it while other tests run), or none to build it here.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -33,7 +35,10 @@ fail() {
 
 bash scripts/setup.sh xvfb xauth xdotool desktop-file-utils appstream lintian python3 python3-pyatspi \
   at-spi2-core dbus dbus-x11 >&2
-deb="$(bash scripts/package.sh | tail -n 1)"
+deb="${1:-}"
+if [ -z "$deb" ]; then
+  deb="$(bash scripts/package.sh | tail -n 1)"
+fi
 [ -f "$deb" ] || fail "scripts/package.sh made no package"
 echo "package: $deb"
 
