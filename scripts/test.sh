@@ -126,7 +126,7 @@ join_beside
 start_beside 0 bash scripts/fuzz.sh "${QEL_FUZZ_SECONDS:-10}"
 stage "The Debian package, installed"
 if can_install; then
-  bash tests/package/test_package.sh "$(ls "$PACKAGE_DIR"/qel_*.deb)"
+  bash tests/package/test_package.sh "$(ls -t "$PACKAGE_DIR"/qel_*.deb | head -n 1)"
 else
   bash tests/package/test_package.sh
 fi

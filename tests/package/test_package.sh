@@ -40,6 +40,9 @@ if [ -z "$deb" ]; then
   deb="$(bash scripts/package.sh | tail -n 1)"
 fi
 [ -f "$deb" ] || fail "scripts/package.sh made no package"
+# apt-get takes a package file only by a path it can tell from a package name ("dist/x.deb"
+# reads as the package dist/x.deb of a release); an absolute one always works.
+deb="$(realpath "$deb")"
 echo "package: $deb"
 
 work="$(mktemp -d)"
