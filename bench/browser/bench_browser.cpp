@@ -8,6 +8,7 @@
 #include "platform/filesystem.h"
 #include "support/frontendfixture.h"
 
+#include "inturns.h"
 #include "peakmemory.h"
 #include "ratioreporter.h"
 #include "romfolder.h"
@@ -75,40 +76,60 @@ Setup* g_setup = nullptr;
 
 // What any listing must do at least: read the folder's entries, keep the ordinary files, and
 // match each name against the pattern.
+QStringList bareDirectoryRead(const QByteArray& folder, const QStringList& patterns)
+{
+    QStringList names;
+    DIR* dir = opendir(folder.constData());
+    while (dirent* entry = readdir(dir)) {
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            regular = fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (!regular)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (fs::matchesAnyPattern(name, patterns))
+            names << name;
+    }
+    closedir(dir);
+    return names;
+}
+
+// File1 rereading the folder with the initial pattern, shown and painted.
+void fillFileList()
+{
+    g_setup->tab->File1()->refresh();
+    g_setup->settle();
+}
+
 void BM_BareDirectoryRead(benchmark::State& state)
 {
     const QByteArray folder = QFile::encodeName(g_setup->big);
     const QStringList patterns = fs::splitPatterns(InitialPattern);
-    for (auto _ : state) {
-        QStringList names;
-        DIR* dir = opendir(folder.constData());
-        while (dirent* entry = readdir(dir)) {
-            bool regular = entry->d_type == DT_REG;
-            if (entry->d_type == DT_UNKNOWN) {
-                struct stat st {};
-                regular = fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
-            }
-            if (!regular)
-                continue;
-            const QString name = QFile::decodeName(entry->d_name);
-            if (fs::matchesAnyPattern(name, patterns))
-                names << name;
-        }
-        closedir(dir);
-        benchmark::DoNotOptimize(names);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bareDirectoryRead(folder, patterns));
 }
 
-// File1 rereading the folder with the initial pattern, shown and painted.
 void BM_FillFileList(benchmark::State& state)
 {
     FileList* list = g_setup->tab->File1();
     list->setPattern(InitialPattern);
-    for (auto _ : state) {
-        list->refresh();
-        g_setup->settle();
-    }
+    for (auto _ : state)
+        fillFileList();
     state.counters["entries"] = double(list->count());
+}
+
+// The listing against the bare read taken in turns, so that both meet the machine in the same
+// state: run one after the other, the two met this shared machine's slow and fast phases apart.
+void printListingInTurns()
+{
+    const QByteArray folder = QFile::encodeName(g_setup->big);
+    const QStringList patterns = fs::splitPatterns(InitialPattern);
+    g_setup->tab->File1()->setPattern(InitialPattern);
+    bench::printInTurns(
+        "listing / bare directory read", 101, [](int) {}, fillFileList,
+        [&] { benchmark::DoNotOptimize(bareDirectoryRead(folder, patterns)); });
 }
 
 // A click on a file-type option: the pattern changes and the list rereads the folder.
@@ -177,6 +198,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* name : {"BM_FillFileList", "BM_FilterChange", "BM_ClickFile", "BM_ScrollPage"})
         reporter.printRatio(name, "BM_BareDirectoryRead");
+    printListingInTurns();
     std::printf("peak memory (VmHWM): %ld kB with the window on an empty folder, %ld kB with the "
                 "50,000-file folder shown (+%ld kB)\n",
                 setup.peakBeforeKb, setup.peakShownKb, setup.peakShownKb - setup.peakBeforeKb);
