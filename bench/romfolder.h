@@ -27,7 +27,7 @@ inline void fillBigRomFolder(const QString& folder)
     for (int i = 0; i < BigFolderOtherCount; ++i)
         QFile(folder + QString::asprintf("/Game %05d", i * 4) + otherEndings[i % 4])
             .open(QIODevice::WriteOnly);
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const timespec minuteAgo{now.tv_sec - 60, now.tv_nsec};
     const timespec times[2] = {minuteAgo, minuteAgo};

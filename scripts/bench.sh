@@ -72,6 +72,8 @@ rows = [
      ratio("bench_startup", r"BM_QelWholeRun / BM_BareWholeRun"), 2.5),
     ("Peak memory (VmHWM), idle QEL on the 50,000-file folder / bare Qt window",
      ratio("bench_startup", r"peak memory QEL with the 50,000-file folder / bare Qt window"), 1.5),
+    ("Peak memory (VmHWM), idle QEL on the 50,000-file folder / bare Qt window with one line of text",
+     ratio("bench_startup", r"peak memory QEL with the 50,000-file folder / bare Qt window with text"), 1.5),
 ]
 
 rows = [(figure, value, aim, "x") for figure, value, aim in rows]

@@ -196,13 +196,13 @@ QEL_BENCH(BM_BareWholeRun);
 QEL_BENCH(BM_QelWholeRun);
 
 // The median over a few runs of the memory a program holds once it sits idle with its window shown.
-Memory idleMemory(const QString& program, const QString& configHome)
+Memory idleMemory(const QString& program, const QString& configHome, const QStringList& arguments = {})
 {
     std::vector<long> peaks;
     std::vector<long> residents;
     for (int run = 0; run < 3; ++run) {
         Memory memory;
-        runUntilShown(program, {}, g_world->environment(configHome, 800), [&memory](qint64 pid) {
+        runUntilShown(program, arguments, g_world->environment(configHome, 800), [&memory](qint64 pid) {
             QThread::msleep(400);
             memory = memoryOf(pid);
         });
@@ -234,6 +234,10 @@ int main(int argc, char** argv)
     reporter.printRatio("BM_QelWholeRun", "BM_BareWholeRun");
 
     const Memory bare = idleMemory(BARE_PROGRAM, world.plainHome);
+    // Text costs any window some 3.5 MB at once (the font set-up read, the font files mapped,
+    // the shaper's tables), as it costs the start-up time: against a window that shows a line of
+    // text, what is left is QEL's own.
+    const Memory bareText = idleMemory(BARE_PROGRAM, world.plainHome, {"--text"});
     const Memory qel = idleMemory(QEL_PROGRAM, world.plainHome);
     const Memory qelBig = idleMemory(QEL_PROGRAM, world.bigHome);
     std::printf("idle memory, kB (VmHWM peak / VmRSS): bare Qt window %ld / %ld, QEL %ld / %ld, "
@@ -244,6 +248,10 @@ int main(int argc, char** argv)
                     double(qelBig.peakKb) / double(bare.peakKb));
     if (bare.peakKb > 0 && qel.peakKb > 0)
         std::printf("peak memory QEL / bare Qt window = %.3f\n", double(qel.peakKb) / double(bare.peakKb));
+    if (bareText.peakKb > 0 && qelBig.peakKb > 0)
+        std::printf(
+            "peak memory QEL with the 50,000-file folder / bare Qt window with text = %.3f (%ld kB)\n",
+            double(qelBig.peakKb) / double(bareText.peakKb), bareText.peakKb);
     g_world = nullptr;
     benchmark::Shutdown();
     return 0;
