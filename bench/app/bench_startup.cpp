@@ -6,6 +6,7 @@
 #include "settings/settingsstore.h"
 #include "support/tempfolder.h"
 
+#include "inturns.h"
 #include "ratioreporter.h"
 #include "romfolder.h"
 
@@ -110,12 +111,38 @@ double runUntilShown(const QString& program, const QStringList& arguments, const
     return seconds;
 }
 
+// Negative when the program did not show its window.
+double secondsUntilShown(const QString& program, const QString& configHome, const QStringList& arguments = {})
+{
+    return runUntilShown(program, arguments, g_world->environment(configHome, 0), [](qint64) {});
+}
+
+// From the program's start through its first paint to a normal exit right after it; negative when
+// it did not end normally.
+double secondsOfWholeRun(const QString& program, const QString& configHome, const QStringList& arguments = {})
+{
+    QProcess process;
+    process.setProcessEnvironment(g_world->environment(configHome, 0));
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    const bool ended = process.waitForFinished(30000);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (!ended || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    return seconds;
+}
+
 void timeStartUp(benchmark::State& state, const QString& program, const QString& configHome,
                  const QStringList& arguments = {})
 {
     for (auto _ : state) {
-        const double seconds =
-            runUntilShown(program, arguments, g_world->environment(configHome, 0), [](qint64) {});
+        const double seconds = secondsUntilShown(program, configHome, arguments);
         if (seconds < 0) {
             state.SkipWithError("the program did not show its window");
             break;
@@ -129,18 +156,8 @@ void timeWholeRun(benchmark::State& state, const QString& program, const QString
                   const QStringList& arguments = {})
 {
     for (auto _ : state) {
-        QProcess process;
-        process.setProcessEnvironment(g_world->environment(configHome, 0));
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, arguments);
-        const bool ended = process.waitForFinished(30000);
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        if (!ended || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            process.kill();
-            process.waitForFinished();
+        const double seconds = secondsOfWholeRun(program, configHome, arguments);
+        if (seconds < 0) {
             state.SkipWithError("the program did not end normally after its first paint");
             break;
         }
@@ -216,6 +233,26 @@ Memory idleMemory(const QString& program, const QString& configHome, const QStri
     return {peaks[peaks.size() / 2], residents[residents.size() / 2]};
 }
 
+// The start-ups against the bare window with text taken in turns: each of these runs is a new
+// process of some 10 to 40 ms, and run as benchmarks one after the other the two sides met this
+// shared machine's faster and slower phases apart.
+void printStartUpsInTurns()
+{
+    const World& world = *g_world;
+    const auto none = [](int) {};
+    const auto bareShown = [&world] { return secondsUntilShown(BARE_PROGRAM, world.plainHome, {"--text"}); };
+    bench::printMeasuredInTurns(
+        "start-up / bare window with text", 31, none,
+        [&world] { return secondsUntilShown(QEL_PROGRAM, world.plainHome); }, bareShown);
+    bench::printMeasuredInTurns(
+        "start-up on the 50,000-file folder / bare window with text", 31, none,
+        [&world] { return secondsUntilShown(QEL_PROGRAM, world.bigHome); }, bareShown);
+    bench::printMeasuredInTurns(
+        "whole run / bare whole run with text", 31, none,
+        [&world] { return secondsOfWholeRun(QEL_PROGRAM, world.plainHome); },
+        [&world] { return secondsOfWholeRun(BARE_PROGRAM, world.plainHome, {"--text"}); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -232,6 +269,7 @@ int main(int argc, char** argv)
     reporter.printRatio("BM_QelWindowShownBigFolder", "BM_BareWindowWithTextShown");
     reporter.printRatio("BM_BareWindowWithTextShown", "BM_BareWindowShown");
     reporter.printRatio("BM_QelWholeRun", "BM_BareWholeRun");
+    printStartUpsInTurns();
 
     const Memory bare = idleMemory(BARE_PROGRAM, world.plainHome);
     // Text costs any window some 3.5 MB at once (the font set-up read, the font files mapped,

@@ -162,3 +162,29 @@ TEST(FolderScan, SortsLongNamesAlikeInTheirFirstLettersAsTheCaseFoldedOrderDoes)
     });
     EXPECT_EQ(folderscan::matchingFiles(dir.path(), {"*"}), expected);
 }
+
+TEST(FolderScan, SortsManyNamesSharingTheirStartsAndEndsAsTheCaseFoldedOrderDoes)
+{
+    // Letters that are the same in every name take no part in the order, and the rest decide it,
+    // from the first letter to the last of long names alike in their first sixteen.
+    const QStringList starts = {"Game ", "game ", "GAME_", "Gam", "Game [", "Game Boy Collection Vol "};
+    const QStringList endings = {".gb", ".GB", ".Gbc", ".sgb", "", " (Rev A).gb"};
+    QStringList names;
+    quint32 seed = 12345;
+    for (int i = 0; i < 1500; ++i) {
+        seed = seed * 1103515245U + 12345U;
+        const QString name = starts[int(seed >> 8) % starts.size()] + QString::number((seed >> 12) % 400) +
+                             endings[int(seed >> 20) % endings.size()];
+        if (!names.contains(name))
+            names << name;
+    }
+    test::TempFolder dir;
+    for (const QString& name : names)
+        dir.write(name);
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        const int folded = a.toCaseFolded().compare(b.toCaseFolded());
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    EXPECT_EQ(folderscan::matchingFiles(dir.path(), {"*"}), expected);
+}
