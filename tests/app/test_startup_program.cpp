@@ -17,6 +17,7 @@
 #include <QRect>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -520,6 +521,20 @@ bool holdsOpen(qint64 pid, const QString& file)
     return false;
 }
 
+// Waits until the process has `file` open, looking every millisecond: a fast machine reads a big
+// file from the cache in some tens of milliseconds, which checks a tenth of a second apart missed.
+bool waitUntilOpen(const QProcess& process, const QString& file, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!holdsOpen(process.processId(), file)) {
+        if (timer.elapsed() > ms || process.state() == QProcess::NotRunning)
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
 // A request to end that comes while the start-up load still reads a big code list is held
 // until the settings are restored: the exit save then writes them back, not the controls'
 // first values over them, and the start-with-the-desktop entry stays.
@@ -538,9 +553,7 @@ TEST_F(ProgramOnDisplay, ARequestToEndDuringTheStartUpLoadWaitsForIt)
     config.write("QEL/Kivu.ini", "[Options]\nUseKivu=KIVU.EXE\nVolSlider=9\nCOption1=1\nCheatCode1=ABC-DEF\n"
                                  "Cheat=1\nGBFormat=Super Gameboy\n");
     startProgram({});
-    const qint64 pid = program.processId();
-    ASSERT_TRUE(waitFor([&] { return holdsOpen(pid, home.filePath("codes.txt")); }, 30000))
-        << "the code list was never read";
+    ASSERT_TRUE(waitUntilOpen(program, home.filePath("codes.txt"), 30000)) << "the code list was never read";
 
     endBySignal();
 
