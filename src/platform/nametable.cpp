@@ -22,28 +22,46 @@ unsigned keyByte(const ascii::CaseBlindKey& key, int position)
     return unsigned(part >> (8 * (7 - position % 8))) & 0xffU;
 }
 
-// Orders `items` by their keys with a radix sort, a byte at a time from the last, each pass keeping
-// the order of the one before. A folder's names mostly share their first letters and their
-// endings, and a byte that is the same in every key takes no pass: for a folder of 50,000 names
-// this takes a third of the time of a sort that compares keys.
-template <typename Item> void sortByKey(std::vector<Item>& items)
+// Orders the items from `first` to `last`, whose keys agree before `position`, by their keys: a
+// radix sort in place, a byte at a time from the first, each byte's groups put in order before the
+// next byte orders each group. A folder's names mostly share their first letters, and a byte that
+// is the same in every name of a group takes only its count. For a folder of 50,000 names this
+// takes three quarters of the time of a sort that compares keys (3.0 ms against 4.2), and no
+// more memory: a radix sort from the last byte took 1.8 ms, but the room it moves the items into
+// raised the start-up's peak memory by 1.2 MB.
+template <typename Item> void sortByKey(Item* first, Item* last, int position = 0)
 {
-    std::array<std::array<std::size_t, 256>, KeyBytes> counts{};
-    for (const Item& item : items)
-        for (int position = 0; position < KeyBytes; ++position)
-            ++counts[std::size_t(position)][keyByte(item.key, position)];
-    std::vector<Item> sorted;
-    for (int position = KeyBytes - 1; position >= 0; --position) {
-        std::array<std::size_t, 256>& count = counts[std::size_t(position)];
-        if (std::find(count.begin(), count.end(), items.size()) != count.end())
+    constexpr std::ptrdiff_t FewItems = 32;
+    for (; position < KeyBytes; ++position) {
+        const std::size_t size = std::size_t(last - first);
+        if (last - first < FewItems) {
+            std::sort(first, last, [](const Item& a, const Item& b) { return a.key < b.key; });
+            return;
+        }
+        std::array<std::size_t, 256> count{};
+        for (const Item* item = first; item != last; ++item)
+            ++count[keyByte(item->key, position)];
+        if (std::find(count.begin(), count.end(), size) != count.end())
             continue;
-        std::size_t start = 0;
-        for (std::size_t& c : count)
-            start += std::exchange(c, start);
-        sorted.resize(items.size());
-        for (const Item& item : items)
-            sorted[count[keyByte(item.key, position)]++] = item;
-        items.swap(sorted);
+        std::array<std::size_t, 257> start{};
+        for (std::size_t byte = 0; byte < 256; ++byte)
+            start[byte + 1] = start[byte] + count[byte];
+        // Each item is swapped straight to the next free place of its group.
+        std::array<std::size_t, 256> next{};
+        std::copy(start.begin(), start.end() - 1, next.begin());
+        for (std::size_t byte = 0; byte < 256; ++byte) {
+            while (next[byte] < start[byte + 1]) {
+                Item& place = first[next[byte]];
+                for (unsigned home = keyByte(place.key, position); home != byte;
+                     home = keyByte(place.key, position))
+                    std::swap(place, first[next[home]++]);
+                ++next[byte];
+            }
+        }
+        for (std::size_t byte = 0; byte < 256; ++byte)
+            if (count[byte] > 1)
+                sortByKey(first + start[byte], first + start[byte + 1], position + 1);
+        return;
     }
 }
 
@@ -101,7 +119,7 @@ void NameTable::sortCaseBlind()
         const auto text = [this](const Span& span) {
             return QByteArrayView(m_bytes).sliced(span.start, span.length);
         };
-        sortByKey(keyed);
+        sortByKey(keyed.data(), keyed.data() + keyed.size());
         // Names alike in their first sixteen letters are ordered whole.
         for (auto run = keyed.begin(); run != keyed.end();) {
             const auto end =
