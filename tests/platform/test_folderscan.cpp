@@ -132,6 +132,25 @@ TEST(FolderScan, OneReadGivesSubfoldersAndFilesEachSortedHiddenOnesLeftOut)
     EXPECT_FALSE(folderscan::readFolder(dir.filePath("missing")).has_value());
 }
 
+namespace {
+
+// Makes a file of each name and expects the folder listed in the order of the case-folded names,
+// the exact spelling breaking ties.
+void expectListedInCaseFoldedOrder(const QStringList& names)
+{
+    test::TempFolder dir;
+    for (const QString& name : names)
+        dir.write(name);
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        const int folded = a.toCaseFolded().compare(b.toCaseFolded());
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    EXPECT_EQ(folderscan::matchingFiles(dir.path(), {"*"}), expected);
+}
+
+} // namespace
+
 TEST(FolderScan, SortsLongNamesAlikeInTheirFirstLettersAsTheCaseFoldedOrderDoes)
 {
     // Names equal, but for case, over their first sixteen letters and beyond, shorter and longer,
@@ -152,15 +171,7 @@ TEST(FolderScan, SortsLongNamesAlikeInTheirFirstLettersAsTheCaseFoldedOrderDoes)
                                "B",
                                "_",
                                "Z"};
-    test::TempFolder dir;
-    for (const QString& name : names)
-        dir.write(name);
-    QStringList expected = names;
-    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
-        const int folded = a.toCaseFolded().compare(b.toCaseFolded());
-        return folded != 0 ? folded < 0 : a < b;
-    });
-    EXPECT_EQ(folderscan::matchingFiles(dir.path(), {"*"}), expected);
+    expectListedInCaseFoldedOrder(names);
 }
 
 TEST(FolderScan, SortsManyNamesSharingTheirStartsAndEndsAsTheCaseFoldedOrderDoes)
@@ -178,13 +189,5 @@ TEST(FolderScan, SortsManyNamesSharingTheirStartsAndEndsAsTheCaseFoldedOrderDoes
         if (!names.contains(name))
             names << name;
     }
-    test::TempFolder dir;
-    for (const QString& name : names)
-        dir.write(name);
-    QStringList expected = names;
-    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
-        const int folded = a.toCaseFolded().compare(b.toCaseFolded());
-        return folded != 0 ? folded < 0 : a < b;
-    });
-    EXPECT_EQ(folderscan::matchingFiles(dir.path(), {"*"}), expected);
+    expectListedInCaseFoldedOrder(names);
 }
