@@ -17,7 +17,6 @@
 #include <QRect>
 #include <QStandardPaths>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -523,14 +522,15 @@ bool holdsOpen(qint64 pid, const QString& file)
 
 // Waits until the process has `file` open, looking every millisecond: a fast machine reads a big
 // file from the cache in some tens of milliseconds, which checks a tenth of a second apart missed.
-bool waitUntilOpen(const QProcess& process, const QString& file, int ms)
+// False at once when the process ends first.
+bool waitUntilOpen(QProcess& process, const QString& file, int ms)
 {
+    const qint64 pid = process.processId();
     QElapsedTimer timer;
     timer.start();
-    while (!holdsOpen(process.processId(), file)) {
-        if (timer.elapsed() > ms || process.state() == QProcess::NotRunning)
+    while (!holdsOpen(pid, file)) {
+        if (timer.elapsed() > ms || process.waitForFinished(1))
             return false;
-        QThread::msleep(1);
     }
     return true;
 }
