@@ -21,7 +21,7 @@ namespace {
 void giveBackFreedMemory()
 {
 #ifdef __GLIBC__
-    // The start-up's reads ran on threads of their own, whose heaps keep what they freed (the
+    // The start-up's reads ran on worker threads, whose heaps keep what they freed (the
     // last folder's read, the lists' lines) for those threads to use again; an idle program
     // would hold it for nothing.
     malloc_trim(0);

@@ -18,6 +18,7 @@
 #include "platform/longwork.h"
 #include "platform/messagebox.h"
 #include "platform/startentry.h"
+#include "platform/workers.h"
 #include "reference/abouttab.h"
 #include "reference/boxarttab.h"
 #include "reference/manualstab.h"
@@ -163,12 +164,11 @@ QList<SettingsProblem> SettingsPersistence::LoadSettings()
         m_problems << SettingsProblem{QString(), QString(), StartupError::PathFileAccess, notSaving};
 
     // The two big files, the code list and the games list, are read (and the games sorted) on
-    // threads of their own from here on, while the window's lists are filled from the folders:
+    // worker threads from here on, while the window's lists are filled from the folders:
     // on a machine of two cores the load then takes about the longer of the two, not their sum.
     const QString app = m_services.applicationFolder;
-    std::future<CodeList> codes = std::async(std::launch::async, [app] { return readCodeList(app); });
-    std::future<GamesList::Lines> games =
-        std::async(std::launch::async, [app] { return GamesList(app).loadLines(); });
+    std::future<CodeList> codes = onWorker([app] { return readCodeList(app); });
+    std::future<GamesList::Lines> games = onWorker([app] { return GamesList(app).loadLines(); });
 
     // Every list is filled before any key is applied, so that the restored
     // choices land in lists that already hold their items.

@@ -1,14 +1,13 @@
 #include "platform/longwork.h"
 
 #include "platform/busy.h"
+#include "platform/workers.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -21,19 +20,6 @@ namespace {
 // Work that ends sooner shows no busy cursor: a cursor flashing at every click would only
 // distract.
 constexpr int kBusyCursorDelayMs = 100;
-
-// Threads kept for long work, so that each piece does not pay for a thread of its own (and
-// for fresh memory of its own). They end with the application. Work may, through a question on
-// the main thread, start more work: the pool never makes it wait for a thread.
-QThreadPool& workers()
-{
-    static QPointer<QThreadPool> pool;
-    if (!pool) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setMaxThreadCount(64);
-    }
-    return *pool;
-}
 
 bool onMainThreadNow()
 {

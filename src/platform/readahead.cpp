@@ -2,6 +2,7 @@
 
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
+#include "platform/workers.h"
 
 #include <QDir>
 
@@ -21,7 +22,7 @@ bool same(const timespec& a, const timespec& b)
 ReadAhead::ReadAhead(const QString& folder)
 {
     if (!folder.isEmpty() && folder.startsWith(QLatin1Char('/')))
-        m_pending = std::async(std::launch::async, &ReadAhead::read, folder);
+        m_pending = onWorker([folder] { return read(folder); });
 }
 
 ReadAhead::~ReadAhead()

@@ -11,7 +11,7 @@
 
 namespace qel::folderscan {
 
-// A read of one folder started before it is needed, on a thread of its own, so that the folder
+// A read of one folder started before it is needed, on a worker thread, so that the folder
 // the program will show first is read while the window is still being built. Whoever shows
 // the folder is handed the object and asks it first.
 class ReadAhead {
