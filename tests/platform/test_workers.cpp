@@ -1,5 +1,6 @@
 #include "platform/workers.h"
 
+#include <QDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -27,15 +28,19 @@ TEST(Workers, AFailureReachesWhoeverWaitsForTheResult)
 
 TEST(Workers, WorkAfterOtherWorkHasEndedTakesAnIdleThread)
 {
-    // No thread (and no fresh memory) for each piece: a thread made for one piece takes the
-    // next ones. A thread of its own for each would make twenty.
-    // By the system's thread number, which a new thread never shares with one that has ended.
-    std::set<pid_t> threads;
+    // No thread (and no fresh memory) for each piece: the threads there are take the next
+    // pieces in turn, so twenty pieces one after another run on no more threads than the process
+    // had before them. A thread of its own for each would make twenty. Threads are told apart by
+    // the system's thread number, which a new thread never shares with one that has ended.
+    onWorker([] {}).get();
+    const auto threadsNow =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::set<pid_t> ranOn;
     for (int piece = 0; piece < 20; ++piece) {
         // The result is handed over just before the worker is free again.
         while (workers().activeThreadCount() > 0)
             QThread::yieldCurrentThread();
-        threads.insert(onWorker([] { return ::gettid(); }).get());
+        ranOn.insert(onWorker([] { return ::gettid(); }).get());
     }
-    EXPECT_LE(threads.size(), 4u);
+    EXPECT_LE(ranOn.size(), std::size_t(threadsNow.size()));
 }
