@@ -21,6 +21,7 @@
 #include "platform/workers.h"
 #include "reference/abouttab.h"
 #include "reference/boxarttab.h"
+#include "reference/manualfile.h"
 #include "reference/manualstab.h"
 #include "settings/settingschema.h"
 #include "settings/settingsstore.h"
@@ -109,8 +110,7 @@ void SettingsPersistence::fillLists(const QString& emulatorFolder, std::future<C
         kivu.UseKivu()->appendItems(programs);
     }
 
-    const QStringList backgrounds =
-        fs::matchingFiles(joinPath(app, QStringLiteral("art")), QStringLiteral("*.gif"));
+    const QStringList backgrounds = fs::matchingFiles(backgroundsFolder(app), QStringLiteral("*.gif"));
     if (!backgrounds.isEmpty())
         kivu.BackBox()->appendItems(backgrounds);
 
@@ -118,8 +118,7 @@ void SettingsPersistence::fillLists(const QString& emulatorFolder, std::future<C
     if (fs::exists(joinPath(boxArt, QStringLiteral("*.jpg"))))
         m_window.boxArt()->File3()->setPath(boxArt);
 
-    const QStringList manuals =
-        fs::matchingFiles(joinPath(app, QStringLiteral("manuals")), QStringLiteral("*.txt"));
+    const QStringList manuals = fs::matchingFiles(manuals::manualsFolder(app), QStringLiteral("*.txt"));
     if (!manuals.isEmpty())
         m_window.manuals()->ManBox()->appendItems(manuals);
 

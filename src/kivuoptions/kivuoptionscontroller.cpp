@@ -28,6 +28,11 @@ QString BrowseForFolder(FolderPicker& picker, QWidget* owner, const QString& tit
     return folder;
 }
 
+QString backgroundsFolder(const QString& applicationFolder)
+{
+    return joinPath(applicationFolder, QStringLiteral("art"));
+}
+
 QString kivuKeyHelp()
 {
     static const QStringList lines = {
@@ -147,8 +152,7 @@ void KivuOptionsController::twoPlayerMode(int value)
 
 void KivuOptionsController::previewBackground()
 {
-    const QString art = joinPath(m_applicationFolder, QStringLiteral("art"));
-    preview(joinPath(art, m_tab.BackBox()->text()));
+    preview(joinPath(backgroundsFolder(m_applicationFolder), m_tab.BackBox()->text()));
 }
 
 void KivuOptionsController::previewScreenshot()

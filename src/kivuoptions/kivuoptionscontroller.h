@@ -25,6 +25,9 @@ QString BrowseForFolder(FolderPicker& picker, QWidget* owner, const QString& tit
 // there is no such file.
 void ShowKivuInfo(const KivuOptionsTab& kivu, AboutTab& about, const QString& folder);
 
+// The folder of the pictures the background list offers: "art" under the application folder.
+QString backgroundsFolder(const QString& applicationFolder);
+
 // The emulator's keys, one per line, lines separated by a lone carriage return.
 QString kivuKeyHelp();
 

@@ -6,9 +6,14 @@
 
 namespace qel::manuals {
 
+QString manualsFolder(const QString& applicationFolder)
+{
+    return joinPath(applicationFolder, QStringLiteral("manuals"));
+}
+
 QString manualPath(const QString& applicationFolder, const QString& name)
 {
-    return joinPath(joinPath(applicationFolder, QStringLiteral("manuals")), name);
+    return joinPath(manualsFolder(applicationFolder), name);
 }
 
 QString findManual(const QString& applicationFolder, const QString& name)

@@ -5,8 +5,10 @@
 // The text manuals kept in the folder "manuals" under the application folder.
 namespace qel::manuals {
 
-// Where the manual named `name` lives: the application folder, "manuals" and
-// the name, joined as they stand.
+// The folder of the manuals: "manuals" under the application folder.
+QString manualsFolder(const QString& applicationFolder);
+
+// Where the manual named `name` lives: the manuals' folder and the name, joined as they stand.
 QString manualPath(const QString& applicationFolder, const QString& name);
 
 // The manual file that `name` names, looked up without regard to case, or an
