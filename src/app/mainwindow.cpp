@@ -34,7 +34,7 @@ MainWindow::MainWindow(QWidget* parent)
     setObjectName("frmKivu");
     setWindowTitle(product::title() + QLatin1Char(' ') + product::copyrightLine());
     QFont base = font();
-    base.setFamilies({"Tahoma", "DejaVu Sans", "Sans Serif"});
+    base.setFamilies(formFamilies());
     base.setPointSizeF(8.25);
     setFont(base);
 

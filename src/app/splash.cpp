@@ -2,6 +2,7 @@
 
 #include "reference/productinfo.h"
 #include "widgets/appresources.h"
+#include "widgets/controls.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -21,7 +22,7 @@ QLabel* label(const QString& name, const QString& text, qreal pointSize, bool bo
     auto* l = new QLabel(text);
     l->setObjectName(name);
     QFont font = l->font();
-    font.setFamilies({"Tahoma", "DejaVu Sans", "Sans Serif"});
+    font.setFamilies(formFamilies());
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     l->setFont(font);

@@ -50,7 +50,7 @@ QLayout* AboutTab::makeHeader()
 {
     m_appTitle = makeLabel("Title", "AppTitle", this);
     QFont titleFont = fontOf(m_appTitle, 24, true);
-    titleFont.setFamilies({"Tahoma", "DejaVu Sans", "Sans Serif"});
+    titleFont.setFamilies(formFamilies());
     m_appTitle->setFont(titleFont);
     m_appTitle->setAutoFillBackground(true);
     QPalette grey = m_appTitle->palette();
@@ -64,7 +64,7 @@ QLayout* AboutTab::makeHeader()
     auto* rule = named(new Line(this, 2), "lin_HorizontalLine1");
     auto* label8 = makeLabel("BETA", "Label8", this);
     QFont betaFont = fontOf(label8, 63.75, true);
-    betaFont.setFamilies({"Tahoma", "DejaVu Sans", "Sans Serif"});
+    betaFont.setFamilies(formFamilies());
     label8->setFont(betaFont);
     QPalette red = label8->palette();
     red.setColor(QPalette::WindowText, Qt::red);

@@ -250,6 +250,11 @@ Line::Line(QWidget* parent, int thickness) : QFrame(parent)
     setLineWidth(thickness);
 }
 
+QStringList formFamilies()
+{
+    return {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")};
+}
+
 QLabel* makeLabel(const QString& text, const QString& objectName, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);

@@ -115,6 +115,10 @@ public:
 // intact, as QWidget already does.
 using Frame = QGroupBox;
 
+// The faces the program's windows are drawn in: Tahoma, as on the desktop the program was made
+// for, then the faces that stand in for it where it is not installed.
+QStringList formFamilies();
+
 // A label that sizes itself to its text.
 QLabel* makeLabel(const QString& text, const QString& objectName, QWidget* parent = nullptr);
 
