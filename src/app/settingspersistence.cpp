@@ -32,8 +32,8 @@ namespace qel {
 
 namespace {
 
-// What a read started on a thread of its own gave. One that has ended, as it usually has by the
-// time it is wanted, is taken at once: handing the wait to a worker would only add two wake-ups,
+// What a read started on a worker gave. One that has ended, as it usually has by the time it
+// is wanted, is taken at once: handing the wait to another worker would only add two wake-ups,
 // each of which waits for its turn on a busy machine.
 template <typename T> T resultOf(std::future<T>& read)
 {
