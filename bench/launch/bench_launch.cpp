@@ -13,6 +13,7 @@
 #include "support/programs/fakekivu.h"
 #include "support/tempfolder.h"
 
+#include "inturns.h"
 #include "ratioreporter.h"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +26,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -256,12 +258,23 @@ void BM_LauncherRunGame(benchmark::State& state)
         state.SkipWithError("the launch reported a problem");
 }
 
-void BM_DosBoxByHand(benchmark::State& state)
+// One launch of `game` through QEL's launch path, with the emulator that `settings` names; negative
+// when the launch reported a problem.
+double secondsOfLaunch(SettingsStore& settings, const QString& dataFolder, const QString& game)
 {
-    if (!g_dos->missing.isEmpty()) {
-        state.SkipWithError(g_dos->missing.toStdString().c_str());
-        return;
-    }
+    SystemProcessRunner runner;
+    test::FakeMessageBox messages;
+    Launcher launcher(settings, runner, messages, dataFolder);
+    LaunchOptions options;
+    options.UseKivu = "KIVU.EXE";
+    const double seconds = bench::secondsOf([&] { launcher.runGame(game, options); });
+    return messages.shown().isEmpty() ? seconds : -1;
+}
+
+// DOSBox started by hand with the drives and the command a person would give it; negative when it
+// failed.
+double secondsOfDosBoxByHand()
+{
     const QStringList arguments = {"-noautoexec",
                                    "-c",
                                    "MOUNT C \"" + g_dos->drives + "/C\"",
@@ -275,95 +288,49 @@ void BM_DosBoxByHand(benchmark::State& state)
                                    "KIVU.EXE -gb -video 0 -volume 0 D:\\PUZZLE.GB",
                                    "-c",
                                    "EXIT"};
-    for (auto _ : state) {
-        if (spawnAndWait(g_dos->dosbox, arguments) != 0) {
-            state.SkipWithError("DOSBox failed");
-            break;
-        }
-    }
+    int status = -1;
+    const double seconds = bench::secondsOf([&] { status = spawnAndWait(g_dos->dosbox, arguments); });
+    return status == 0 ? seconds : -1;
 }
 
-void BM_LauncherRunGameDos(benchmark::State& state)
+// A run under wine that the stand-in's record shows opened its game, timed; negative otherwise.
+double secondsOfRecordedWineRun(const std::function<bool()>& run)
 {
-    if (!g_dos->missing.isEmpty()) {
-        state.SkipWithError(g_dos->missing.toStdString().c_str());
-        return;
-    }
-    SystemProcessRunner runner;
-    test::FakeMessageBox messages;
-    Launcher launcher(g_dos->settings, runner, messages, g_dos->dir.path());
-    LaunchOptions options;
-    options.UseKivu = "KIVU.EXE";
-    for (auto _ : state)
-        launcher.runGame(g_dos->game, options);
-    if (!messages.shown().isEmpty())
-        state.SkipWithError("the launch reported a problem");
-}
-
-// wine started by hand in the emulator's folder, as the launch starts it.
-void BM_WineByHand(benchmark::State& state)
-{
-    if (!g_wine->missing.isEmpty()) {
-        state.SkipWithError(g_wine->missing.toStdString().c_str());
-        return;
-    }
-    const QStringList arguments = g_wine->byHand();
     const int before = g_wine->recordedRuns();
-    for (auto _ : state) {
-        if (g_wine->spawnAndWaitIn(g_wine->emulatorFolder, g_wine->wine, arguments) != 0) {
-            state.SkipWithError("wine failed");
-            break;
-        }
-    }
-    if (g_wine->recordedRuns() - before != int(state.iterations()))
-        state.SkipWithError("a run under wine did not open its game");
+    bool ran = false;
+    const double seconds = bench::secondsOf([&] { ran = run(); });
+    return ran && g_wine->recordedRuns() == before + 1 ? seconds : -1;
 }
 
-void BM_LauncherRunGameWine(benchmark::State& state)
+// The two emulators of another era, each against starting it by hand, taken in turns: a run takes
+// a good part of a second, and as two benchmarks one after the other the two sides met wine and
+// the machine in different states (the Windows row read 0.60x in one such run).
+void printEraLaunchesInTurns()
 {
-    if (!g_wine->missing.isEmpty()) {
-        state.SkipWithError(g_wine->missing.toStdString().c_str());
-        return;
-    }
-    SystemProcessRunner runner;
-    test::FakeMessageBox messages;
-    Launcher launcher(g_wine->settings, runner, messages, g_wine->dir.path());
-    LaunchOptions options;
-    options.UseKivu = "KIVU.EXE";
-    const int before = g_wine->recordedRuns();
-    for (auto _ : state)
-        launcher.runGame(g_wine->game, options);
-    if (!messages.shown().isEmpty())
-        state.SkipWithError("the launch reported a problem");
-    else if (g_wine->recordedRuns() - before != int(state.iterations()))
-        state.SkipWithError("a launch under wine did not open its game");
+    const auto none = [](int) {};
+    if (g_dos->missing.isEmpty())
+        bench::printMeasuredInTurns(
+            "DOS launch / DOSBox by hand", 13, none,
+            [] { return secondsOfLaunch(g_dos->settings, g_dos->dir.path(), g_dos->game); },
+            secondsOfDosBoxByHand);
+    else
+        std::printf("DOS launch / DOSBox by hand: skipped, %s\n", qPrintable(g_dos->missing));
+    if (g_wine->missing.isEmpty())
+        bench::printMeasuredInTurns(
+            "Windows launch / wine by hand", 31, none,
+            [] {
+                return secondsOfRecordedWineRun(
+                    [] { return secondsOfLaunch(g_wine->settings, g_wine->dir.path(), g_wine->game) >= 0; });
+            },
+            [] {
+                return secondsOfRecordedWineRun([] {
+                    return g_wine->spawnAndWaitIn(g_wine->emulatorFolder, g_wine->wine, g_wine->byHand()) ==
+                           0;
+                });
+            });
+    else
+        std::printf("Windows launch / wine by hand: skipped, %s\n", qPrintable(g_wine->missing));
 }
-
-BENCHMARK(BM_WineByHand)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(4)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_LauncherRunGameWine)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(4)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-
-BENCHMARK(BM_DosBoxByHand)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(4)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_LauncherRunGameDos)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(4)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_PosixSpawnAndWait)
     ->Unit(benchmark::kMicrosecond)
@@ -404,8 +371,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_LauncherRunGame", "BM_PosixSpawnAndWait");
     reporter.printRatio("BM_LauncherRunGame", "BM_QProcessAndWait");
-    reporter.printRatio("BM_LauncherRunGameDos", "BM_DosBoxByHand");
-    reporter.printRatio("BM_LauncherRunGameWine", "BM_WineByHand");
+    printEraLaunchesInTurns();
     g_wine = nullptr;
     g_dos = nullptr;
     g_setup = nullptr;
