@@ -293,13 +293,22 @@ double secondsOfDosBoxByHand()
     return status == 0 ? seconds : -1;
 }
 
-// A run under wine that the stand-in's record shows opened its game, timed; negative otherwise.
-double secondsOfRecordedWineRun(const std::function<bool()>& run)
+// wine started by hand in the emulator's folder, as the launch starts it; negative when it failed.
+double secondsOfWineByHand()
+{
+    int status = -1;
+    const double seconds = bench::secondsOf(
+        [&] { status = g_wine->spawnAndWaitIn(g_wine->emulatorFolder, g_wine->wine, g_wine->byHand()); });
+    return status == 0 ? seconds : -1;
+}
+
+// What `measure` timed, when the stand-in's record shows that the run opened its game; negative
+// otherwise.
+double recordedWineRun(const std::function<double()>& measure)
 {
     const int before = g_wine->recordedRuns();
-    bool ran = false;
-    const double seconds = bench::secondsOf([&] { ran = run(); });
-    return ran && g_wine->recordedRuns() == before + 1 ? seconds : -1;
+    const double seconds = measure();
+    return seconds >= 0 && g_wine->recordedRuns() == before + 1 ? seconds : -1;
 }
 
 // The two emulators of another era, each against starting it by hand, taken in turns: a run takes
@@ -319,15 +328,10 @@ void printEraLaunchesInTurns()
         bench::printMeasuredInTurns(
             "Windows launch / wine by hand", 31, none,
             [] {
-                return secondsOfRecordedWineRun(
-                    [] { return secondsOfLaunch(g_wine->settings, g_wine->dir.path(), g_wine->game) >= 0; });
+                return recordedWineRun(
+                    [] { return secondsOfLaunch(g_wine->settings, g_wine->dir.path(), g_wine->game); });
             },
-            [] {
-                return secondsOfRecordedWineRun([] {
-                    return g_wine->spawnAndWaitIn(g_wine->emulatorFolder, g_wine->wine, g_wine->byHand()) ==
-                           0;
-                });
-            });
+            [] { return recordedWineRun(secondsOfWineByHand); });
     else
         std::printf("Windows launch / wine by hand: skipped, %s\n", qPrintable(g_wine->missing));
 }
