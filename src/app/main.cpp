@@ -56,8 +56,8 @@ const char help[] =
     "  XDG_CONFIG_HOME  the settings are $XDG_CONFIG_HOME/QEL/Kivu.ini (default ~/.config)\n"
     "  XDG_DATA_HOME    an installed copy's data folder is $XDG_DATA_HOME/QEL\n"
     "                   (default ~/.local/share)\n"
-    "  TMPDIR           where the game's drive is made for each run of a DOS emulator\n"
-    "                   (default /tmp)\n"
+    "  XDG_STATE_HOME   a DOS emulator's run keeps its drives in $XDG_STATE_HOME/QEL\n"
+    "                   (default ~/.local/state)\n"
     "\n"
     "The manual page qel(1) tells more.\n";
 

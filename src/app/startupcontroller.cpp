@@ -5,7 +5,7 @@
 #include "app/startuperror.h"
 #include "desktop/traycontroller.h"
 #include "platform/busy.h"
-#include "platform/dosdrives.h"
+#include "platform/leftruns.h"
 #include "platform/messagebox.h"
 #include "reference/abouttab.h"
 #include "reference/productinfo.h"

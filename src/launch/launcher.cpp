@@ -2,8 +2,10 @@
 
 #include "launch/launchcommand.h"
 #include "platform/appfolder.h"
+#include "platform/fileaccess.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
+#include "platform/leftruns.h"
 #include "platform/messagebox.h"
 #include "platform/processrunner.h"
 #include "platform/replacementfile.h"
@@ -73,10 +75,38 @@ void Launcher::runGame(QString gamePath, const LaunchOptions& options)
         m_messages.showError(run.problem);
         return;
     }
+    if (run.kind == ProgramKind::Dos && !run.call.fileArgument.isNull() && !offerKeptFiles(run))
+        return;
     if (m_commandShown)
         m_commandShown(m_commandText);
     if (const QString problem = m_runner.runProgram(run); !problem.isEmpty())
         m_messages.showError(problem);
+}
+
+bool Launcher::offerKeptFiles(const RunPlan& run)
+{
+    const QString gameFolder = fs::folderOf(fs::absolutePath(run.call.fileArgument));
+    for (const dos::KeptRun& kept : dos::keptRunsOf(gameFolder, run.game.stem)) {
+        QStringList files;
+        for (const dos::KeptFile& file : kept.files)
+            files << (file.reason.isEmpty() ? file.besideGame
+                                            : file.besideGame + QStringLiteral(" (") + file.reason + u')');
+        const int answer = m_messages.show(
+            QStringLiteral(
+                "Files that a DOS run of %1 wrote could not be put beside the game then, and are kept "
+                "in %2:\n%3\n\nPut them beside the game now, in place of the ones there? Yes puts "
+                "them there, No leaves them kept and starts the game, Cancel does not start it.")
+                .arg(run.game.stem, joinPath(kept.root, QStringLiteral("Kept")),
+                     files.join(QLatin1Char('\n'))),
+            MessageStyle::QuestionYesNoCancel);
+        if (answer == AnswerCancel)
+            return false;
+        if (answer != AnswerYes)
+            continue;
+        if (const QString still = dos::putKeptHome(kept, gameFolder); !still.isEmpty())
+            m_messages.showError(still);
+    }
+    return true;
 }
 
 void Launcher::backUpSaveState(const QString& saveState, const QString& backup)

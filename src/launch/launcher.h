@@ -10,6 +10,7 @@ namespace qel {
 
 class MessageBox;
 class ProcessRunner;
+struct RunPlan;
 class SettingsStore;
 
 // RunGame: starts the emulator with a game and the options of the moment, and returns when
@@ -28,6 +29,9 @@ public:
     QString commandText() const { return m_commandText; }
 
 private:
+    // Offers the files of the game that earlier DOS runs kept, before the game starts again:
+    // false when the user would rather not start it now.
+    bool offerKeptFiles(const RunPlan& run);
     void backUpSaveState(const QString& saveState, const QString& backup);
 
     SettingsStore& m_settings;

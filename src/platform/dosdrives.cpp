@@ -5,14 +5,14 @@
 #include "platform/fileaccess.h"
 #include "platform/filenames.h"
 #include "platform/filesystem.h"
+#include "platform/gamefolder.h"
 #include "platform/replacementfile.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -21,79 +21,21 @@ namespace qel::dos {
 
 namespace {
 
-const QString kRecordName = QStringLiteral("RUN");
+const QByteArray kRecordName = "RUN";
 const QString kKeptRecordName = QStringLiteral("KEPT");
-const QByteArray kRecordHeading = "QEL DOS run 1";
+const QString kKeptFolderName = QStringLiteral("Kept");
 
 // Room the program may take on drive D besides the game's own files: an emulator of its era
 // writes save states and battery saves of kilobytes, a screenshot of some more.
 constexpr qint64 kRoomMargin = 1024 * 1024;
 // Free room on drive D's disk after the run below which a write may have been cut short.
 constexpr qint64 kFullBelow = 64 * 1024;
+// How deep the game's own folder is taken along: an emulator's state folder is flat.
+constexpr int kDeepestOwnFolder = 8;
 
 QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// What tells the file QEL put on drive D from one the program wrote: a file written, replaced
-// or renamed into its place differs in one of these.
-struct Identity {
-    quint64 inode = 0;
-    qint64 size = -1;
-    qint64 modifiedNs = 0;
-    qint64 changedNs = 0;
-
-    bool operator==(const Identity&) const = default;
-};
-
-std::optional<Identity> identityOf(const QString& path)
-{
-    struct stat info {};
-    if (::lstat(fs::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    return Identity{quint64(info.st_ino), qint64(info.st_size),
-                    qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-                    qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
-}
-
-QByteArray identityText(const Identity& identity)
-{
-    return QByteArray::number(identity.inode) + ' ' + QByteArray::number(identity.size) + ' ' +
-           QByteArray::number(identity.modifiedNs) + ' ' + QByteArray::number(identity.changedNs);
-}
-
-Identity identityFrom(const QByteArray& text)
-{
-    const QList<QByteArray> parts = text.split(' ');
-    if (parts.size() != 4)
-        return {};
-    return {parts[0].toULongLong(), parts[1].toLongLong(), parts[2].toLongLong(), parts[3].toLongLong()};
-}
-
-// Paths go into the record as the hex of their bytes: any name, line breaks included, reads back.
-QByteArray hexOf(const QString& path)
-{
-    return fs::encodeName(path).toHex();
-}
-
-QString pathFromHex(const QByteArray& hex)
-{
-    return fs::decodeName(QByteArray::fromHex(hex));
-}
-
-// When this process started, as the system counts it: with the process number it names this
-// QEL, never a later process that got the same number.
-QByteArray startTimeOf(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray text = stat.readAll();
-    // The name in brackets may hold blanks; the fields after it are plain. The start time is
-    // the 22nd field, the 20th after the name.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 19 ? fields[19] : QByteArray();
 }
 
 bool isRealFolder(const QString& path)
@@ -115,7 +57,109 @@ qint64 freeRoom(const QString& folder)
     return qint64(info.f_bavail) * qint64(info.f_frsize);
 }
 
-// Removes the entry and, for a folder (never a link to one), all it holds.
+// The regular files below `folder`, '/' between the names of the folders on the way; links
+// are never entered or listed.
+void listFiles(const QString& folder, const QString& below, QStringList& files)
+{
+    for (const QString& name : fs::namesIn(folder)) {
+        const QString path = joinPath(folder, name);
+        const QString relative = below.isEmpty() ? name : below + QLatin1Char('/') + name;
+        if (isRealFolder(path))
+            listFiles(path, relative, files);
+        else if (stampOf(path))
+            files << relative;
+    }
+}
+
+// The user's home as the environment or, without one, the system names it.
+QString homeFolder()
+{
+    const QString home = fs::pathVariable("HOME");
+    if (home.startsWith(QLatin1Char('/')))
+        return home;
+    const passwd* user = ::getpwuid(::getuid());
+    return user && user->pw_dir ? fs::decodeName(QByteArray(user->pw_dir)) : QString();
+}
+
+// Makes the folder and the missing ones above it for this user alone, as the XDG rules ask of
+// the state folder.
+bool makePrivateFolders(const QString& path)
+{
+    if (isRealFolder(path) || path == u"/")
+        return true;
+    if (!makePrivateFolders(fs::folderOf(path)))
+        return false;
+    return ::mkdir(fs::encodeName(path).constData(), 0700) == 0 || errno == EEXIST;
+}
+
+// The files of the game's own folder that go along to drive D, by their paths there and beside
+// the game, and their size in all.
+qint64 gatherOwnFolder(const QString& folder, const QString& onDrive, const QString& beside, int depth,
+                       QHash<QString, QString>& placed)
+{
+    qint64 bytes = 0;
+    for (const QString& name : fs::namesIn(folder)) {
+        const QString path = joinPath(folder, name);
+        struct stat info {};
+        if (::lstat(fs::encodeName(path).constData(), &info) != 0 || info.st_uid != ::getuid())
+            continue;
+        if (S_ISDIR(info.st_mode) && depth < kDeepestOwnFolder) {
+            bytes += gatherOwnFolder(path, onDrive + QLatin1Char('/') + name,
+                                     beside + QLatin1Char('/') + name, depth + 1, placed);
+        } else if (S_ISREG(info.st_mode)) {
+            placed.insert(onDrive + QLatin1Char('/') + name, beside + QLatin1Char('/') + name);
+            bytes += qint64(info.st_size);
+        }
+    }
+    return bytes;
+}
+
+// Moves the files that cannot come home into the run's Kept folder under their paths beside
+// the game, with the reasons in its KEPT record (written first, so that a stop on the way loses
+// no reason). True when every one was moved.
+bool keepAside(const QString& root, const RunRecord& record, const QList<Homecoming>& kept, QStringList& said)
+{
+    const QString recordPath = joinPath(root, kKeptRecordName);
+    KeptRecord keptRecord = keptFrom(fs::readFile(recordPath).value_or(QByteArray()))
+                                .value_or(KeptRecord{record.gameFolder, record.folder, record.game.stem, {}});
+    for (const Homecoming& step : kept)
+        keptRecord.reasons.insert(step.besideGame, step.reason);
+    ReplacementFile file(recordPath, ReplacementFile::Links::Replace);
+    if (!(file.open() && file.write(keptText(keptRecord)) && file.commit())) {
+        for (const Homecoming& step : kept)
+            said << QStringLiteral("%1: %2").arg(joinPath(joinPath(root, QStringLiteral("D")), step.path),
+                                                 step.reason);
+        return false;
+    }
+    bool allMoved = true;
+    for (const Homecoming& step : kept) {
+        const QString from = joinPath(joinPath(root, QStringLiteral("D")), step.path);
+        const QString to = joinPath(joinPath(root, kKeptFolderName), step.besideGame);
+        const bool moved = fs::makeFolders(fs::folderOf(to)) &&
+                           ::rename(fs::encodeName(from).constData(), fs::encodeName(to).constData()) == 0;
+        allMoved = allMoved && moved;
+        said << QStringLiteral("%1: %2").arg(moved ? to : from, step.reason);
+    }
+    return allMoved;
+}
+
+// Removes what a run folder holds besides what it keeps.
+void removeDrives(const QString& root)
+{
+    ::unlink(fs::encodeName(joinPath(root, QString::fromLatin1(kRecordName))).constData());
+    removeTree(joinPath(root, QStringLiteral("C")));
+    removeTree(joinPath(root, QStringLiteral("D")));
+}
+
+QString whyNotWritten(const QString& target, int error)
+{
+    if (error == ESTALE)
+        return QStringLiteral("%1 is not the file that was there when the game started").arg(target);
+    return QStringLiteral("%1 could not be written (%2)").arg(target, systemError(error ? error : EIO));
+}
+
+} // namespace
+
 void removeTree(const QString& path)
 {
     if (isRealFolder(path)) {
@@ -127,224 +171,97 @@ void removeTree(const QString& path)
     ::unlink(fs::encodeName(path).constData());
 }
 
-// The regular files below `folder`, '/' between the names of the folders on the way.
-void listFiles(const QString& folder, const QString& below, QStringList& files)
+QString drivesFolder(QString* problem)
 {
-    for (const QString& name : fs::namesIn(folder)) {
-        const QString path = joinPath(folder, name);
-        const QString relative = below.isEmpty() ? name : below + QLatin1Char('/') + name;
-        if (isRealFolder(path))
-            listFiles(path, relative, files);
-        else if (identityOf(path))
-            files << relative;
+    QString state = fs::pathVariable("XDG_STATE_HOME");
+    if (!state.startsWith(QLatin1Char('/')))
+        state = homeFolder() + QStringLiteral("/.local/state");
+    const QString folder = state + QStringLiteral("/QEL");
+    const auto fail = [&](const QString& why) {
+        if (problem)
+            *problem =
+                QStringLiteral("No folder for the DOS drives could be made in %1: %2.").arg(folder, why);
+        return QString();
+    };
+    if (!fitsCommandLine(folder))
+        return fail(QStringLiteral("its path holds a character that DOSBox's command line cannot carry"));
+    if (!makePrivateFolders(folder))
+        return fail(systemError(errno));
+    struct stat info {};
+    if (::lstat(fs::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::getuid())
+        return fail(QStringLiteral("it is not a folder of this user's own"));
+    if ((info.st_mode & 0077) != 0 && ::chmod(fs::encodeName(folder).constData(), 0700) != 0)
+        return fail(systemError(errno));
+    return folder;
+}
+
+RunOutcome bringRunHome(const QString& root, const RunRecord& record)
+{
+    RunOutcome outcome;
+    const GameFolder folder(record.gameFolder, record.form >= 2 ? record.folder : ObjectId{});
+    if (folder.state() == GameFolder::State::Away) {
+        outcome.folderAway = true;
+        return outcome;
     }
-}
-
-// The entry of `folder` whose name matches `name` without regard to case, an exact match first.
-QString entryNamed(const QString& folder, const QString& name)
-{
-    QString found;
-    for (const QString& entry : fs::namesIn(folder)) {
-        if (entry == name)
-            return entry;
-        if (found.isEmpty() && fs::sameName(entry, name))
-            found = entry;
-    }
-    return found;
-}
-
-// Where a new file of that path below `folder` can go: the folders already there as they are
-// named, the rest as given. Nothing when an entry of the file's name is there, or a link or a
-// file stands where a folder is wanted.
-std::optional<QString> freePlaceBelow(const QString& folder, const QString& relative)
-{
-    const QStringList names = relative.split(QLatin1Char('/'));
-    QString current = folder;
-    QStringList placed;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString found = entryNamed(current, names[i]);
-        if (found.isEmpty()) {
-            placed << names.mid(i);
-            return placed.join(QLatin1Char('/'));
-        }
-        const QString path = joinPath(current, found);
-        if (i == names.size() - 1 || !isRealFolder(path))
-            return std::nullopt;
-        placed << found;
-        current = path;
-    }
-    return std::nullopt;
-}
-
-// What the record of a run holds.
-struct RunRecord {
-    QByteArray owner; // "<pid> <start time>"
-    QString gameFolder;
-    GameOnDrive game;
-    QHash<QString, Identity> identities; // of the files placed, by their names on drive D
-};
-
-QByteArray recordText(const RunRecord& record)
-{
-    QByteArray text = kRecordHeading + '\n';
-    text += "owner\t" + record.owner + '\n';
-    text += "folder\t" + hexOf(record.gameFolder) + '\n';
-    text += "stem\t" + hexOf(record.game.stem) + '\n';
-    text += "short\t" + hexOf(record.game.shortStem) + '\n';
-    for (auto placed = record.game.placed.cbegin(); placed != record.game.placed.cend(); ++placed) {
-        text += "placed\t" + hexOf(placed.key()) + '\t' + hexOf(placed.value()) + '\t' +
-                identityText(record.identities.value(placed.key())) + '\n';
-    }
-    return text;
-}
-
-std::optional<RunRecord> recordFrom(const QByteArray& text)
-{
-    const QList<QByteArray> lines = text.split('\n');
-    if (lines.isEmpty() || lines.first() != kRecordHeading)
-        return std::nullopt;
-    RunRecord record;
-    for (const QByteArray& line : lines) {
-        const QList<QByteArray> fields = line.split('\t');
-        if (fields[0] == "owner" && fields.size() == 2)
-            record.owner = fields[1];
-        else if (fields[0] == "folder" && fields.size() == 2)
-            record.gameFolder = pathFromHex(fields[1]);
-        else if (fields[0] == "stem" && fields.size() == 2)
-            record.game.stem = pathFromHex(fields[1]);
-        else if (fields[0] == "short" && fields.size() == 2)
-            record.game.shortStem = pathFromHex(fields[1]);
-        else if (fields[0] == "placed" && fields.size() == 4) {
-            const QString onDrive = pathFromHex(fields[1]);
-            record.game.placed.insert(onDrive, pathFromHex(fields[2]));
-            record.identities.insert(onDrive, identityFrom(fields[3]));
-        }
-    }
-    if (record.gameFolder.isEmpty() || record.game.shortStem.isEmpty())
-        return std::nullopt;
-    return record;
-}
-
-QByteArray ownOwner()
-{
-    const qint64 pid = qint64(::getpid());
-    return QByteArray::number(pid) + ' ' + startTimeOf(pid);
-}
-
-bool ownerStillRuns(const QByteArray& owner)
-{
-    const QList<QByteArray> parts = owner.split(' ');
-    if (parts.size() != 2 || parts[1].isEmpty())
-        return false;
-    return startTimeOf(parts[0].toLongLong()) == parts[1];
-}
-
-// Writes the file whole or not at all.
-bool writeRecord(const QString& path, const QByteArray& text)
-{
-    ReplacementFile file(path, ReplacementFile::Links::Replace);
-    return file.open() && file.write(text) && file.commit();
-}
-
-// The folder QEL's drive folders are made in: $TMPDIR as the environment names it, bytes and
-// all, where its path can stand on DOSBox's command lines; /tmp otherwise.
-QString drivesBase()
-{
-    const QString temporary = fs::pathVariable("TMPDIR");
-    if (temporary.startsWith(QLatin1Char('/')) && fitsCommandLine(temporary))
-        return temporary;
-    return QStringLiteral("/tmp");
-}
-
-struct Outcome {
-    QStringList home; // the paths beside the game written
-    QStringList kept; // "<path on drive D>: <reason>"
-};
-
-// Brings the files of a run home by the rules, and removes those that came home from drive D.
-Outcome bringFilesHome(const QString& driveD, const RunRecord& record)
-{
+    const bool changed = folder.state() == GameFolder::State::Changed;
+    const QString driveD = joinPath(root, QStringLiteral("D"));
     QStringList paths;
-    listFiles(driveD, QString(), paths);
+    // A drive D that is not the run's own folder is never entered.
+    if (isRealFolder(driveD))
+        listFiles(driveD, QString(), paths);
     QList<DriveEntry> entries;
     for (const QString& path : paths) {
-        const auto placed = record.identities.constFind(path);
-        entries.append({path, placed != record.identities.cend() &&
-                                  identityOf(joinPath(driveD, path)) == std::optional<Identity>(*placed)});
+        const std::optional<Stamp> now = stampOf(joinPath(driveD, path));
+        const auto placed = record.stamps.constFind(path);
+        const bool wasPlaced = placed != record.stamps.cend();
+        entries.append({path, wasPlaced && now == std::optional<Stamp>(*placed), now ? now->size : 0,
+                        wasPlaced ? placed->size : -1});
     }
     const bool full = freeRoom(driveD) < kFullBelow;
-    const QString folder = record.gameFolder;
-    Outcome outcome;
-    for (const Homecoming& step : planHomecoming(entries, record.game, full, [&folder](const QString& path) {
-             return freePlaceBelow(folder, path);
+    QList<Homecoming> kept;
+    for (Homecoming step : planHomecoming(entries, record.game, full, [&](const QString& path) {
+             return changed ? std::nullopt : folder.freePlace(path);
          })) {
-        const QString onDrive = joinPath(driveD, step.path);
+        if (step.fate == Fate::Stays)
+            continue;
+        if (step.fate == Fate::Home && changed) {
+            step.fate = Fate::Kept;
+            step.reason =
+                QStringLiteral("the game's folder %1 is not the folder it was when the game started")
+                    .arg(record.gameFolder);
+        }
         if (step.fate == Fate::Kept) {
-            outcome.kept << QStringLiteral("%1: %2").arg(onDrive, step.reason);
+            kept << step;
             continue;
         }
-        if (step.fate != Fate::Home)
-            continue;
-        const QString target = joinPath(folder, step.besideGame);
+        const QString onDrive = joinPath(driveD, step.path);
         const bool ownFile = record.game.placed.contains(step.path);
+        const auto expected = record.beside.constFind(step.path);
         errno = 0;
-        const bool written = ownFile ? copyReplacing(onDrive, fs::resolveForWrite(target))
-                                     : fs::makeFolders(fs::folderOf(target)) && fs::copyFile(onDrive, target);
+        const bool written =
+            ownFile ? folder.replace(onDrive, step.besideGame,
+                                     expected != record.beside.cend() ? std::optional<BesideEntry>(*expected)
+                                                                      : std::nullopt)
+                    : folder.writeNew(onDrive, step.besideGame);
         if (written) {
             ::unlink(fs::encodeName(onDrive).constData());
-            outcome.home << target;
+            outcome.home << joinPath(record.gameFolder, step.besideGame);
         } else {
-            outcome.kept << QStringLiteral("%1: %2 could not be written (%3)")
-                                .arg(onDrive, target, systemError(errno ? errno : EIO));
+            step.reason = whyNotWritten(joinPath(record.gameFolder, step.besideGame), errno);
+            kept << step;
         }
     }
+    if (!kept.isEmpty() && keepAside(root, record, kept, outcome.kept))
+        removeDrives(root);
     return outcome;
-}
-
-} // namespace
-
-QList<Homecoming> planHomecoming(const QList<DriveEntry>& entries, const GameOnDrive& game, bool diskWasFull,
-                                 const std::function<std::optional<QString>(const QString&)>& freePlace)
-{
-    QList<Homecoming> plan;
-    for (const DriveEntry& entry : entries) {
-        Homecoming step{entry.path, Fate::Stays, QString(), QString()};
-        if (entry.unchanged) {
-            plan << step;
-            continue;
-        }
-        if (diskWasFull) {
-            step.fate = Fate::Kept;
-            step.reason = QStringLiteral("the drive's disk was full while the program ran, so the file may "
-                                         "be cut short");
-            plan << step;
-            continue;
-        }
-        if (const auto own = game.placed.constFind(entry.path); own != game.placed.cend()) {
-            step.fate = Fate::Home;
-            step.besideGame = *own;
-            plan << step;
-            continue;
-        }
-        QString wanted = entry.path;
-        const NameParts parts = partsOf(entry.path);
-        if (!entry.path.contains(QLatin1Char('/')) && fs::sameName(parts.stem, game.shortStem))
-            wanted = game.stem + parts.extension;
-        if (const std::optional<QString> place = freePlace(wanted)) {
-            step.fate = Fate::Home;
-            step.besideGame = *place;
-        } else {
-            step.fate = Fate::Kept;
-            step.reason = QStringLiteral("%1 is already beside the game").arg(wanted);
-        }
-        plan << step;
-    }
-    return plan;
 }
 
 Drives::Drives(const QString& programFolder)
 {
-    const QString base = drivesBase();
+    const QString base = drivesFolder(&m_problem);
+    if (base.isEmpty())
+        return;
     QByteArray pattern = fs::encodeName(base) + "/qel-dos-XXXXXX";
     if (!::mkdtemp(pattern.data())) {
         m_problem = QStringLiteral("No folder for the DOS drives could be made in %1: %2.")
@@ -352,7 +269,12 @@ Drives::Drives(const QString& programFolder)
         return;
     }
     m_root = fs::decodeName(pattern);
-    if (!makeLink(fs::absolutePath(programFolder), driveC()) ||
+    const int rootFd = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // Locked from the first moment: a start of QEL meanwhile never takes the folder up.
+    m_lock = RecordLock::create(rootFd, kRecordName);
+    if (rootFd >= 0)
+        ::close(rootFd);
+    if (!m_lock.isHeld() || !makeLink(fs::absolutePath(programFolder), driveC()) ||
         ::mkdir(fs::encodeName(driveD()).constData(), 0700) != 0) {
         m_problem =
             QStringLiteral("The DOS drives could not be set up in %1: %2.").arg(m_root, systemError(errno));
@@ -390,49 +312,60 @@ QString Drives::addGame(const QString& gamePath, const GameName& name)
         m_game.placed.insert(name.onDrive, gameName);
 
     qint64 needed = kRoomMargin;
-    QStringList copies;
+    QHash<QString, QString> copies;
     for (const QString& other : fs::namesIn(m_gameFolder)) {
-        const NameParts parts = partsOf(other);
         if (other == gameName)
             continue;
+        const QString path = joinPath(m_gameFolder, other);
+        if (isRealFolder(path)) {
+            // The game's own folder (an emulator's state folder) goes along under the short stem;
+            // no folder makes two games alike.
+            struct stat info {};
+            if (fs::sameName(other, m_game.stem) && ::lstat(fs::encodeName(path).constData(), &info) == 0 &&
+                info.st_uid == ::getuid())
+                needed += gatherOwnFolder(path, m_game.shortStem, other, 1, copies);
+            continue;
+        }
+        const NameParts parts = partsOf(other);
         if (!fs::sameName(parts.stem, m_game.stem)) {
             if (shortStem(parts.stem) == m_game.shortStem) {
                 m_problem =
                     QStringLiteral("%1 and %2 would have the same name on the DOS drive (%3), and the "
                                    "DOS program could mix up their files. Rename one of them to start "
                                    "it.")
-                        .arg(joinPath(m_gameFolder, gameName), joinPath(m_gameFolder, other),
-                             m_game.shortStem);
+                        .arg(joinPath(m_gameFolder, gameName), path, m_game.shortStem);
                 return QString();
             }
             continue;
         }
-        // The game's own files (save states, backups) go along under the same short stem.
+        // The game's own files (save states, backups) go along under the same short stem; a file
+        // of another user's beside the game is none of the game's own.
         const QString onDrive = shortName(m_game.stem + parts.extension);
-        const fs::FileStatus file = fs::status(joinPath(m_gameFolder, other));
-        if (parts.extension.size() > 4 || m_game.placed.contains(onDrive) || !file.isFile)
+        const fs::FileStatus file = fs::status(path);
+        if (parts.extension.size() > 4 || m_game.placed.contains(onDrive) || copies.contains(onDrive) ||
+            !file.isFile || !ownEntryAt(path))
             continue;
-        m_game.placed.insert(onDrive, other);
-        copies << onDrive;
+        copies.insert(onDrive, other);
         needed += file.size;
     }
     if (const qint64 room = freeRoom(driveD()); room >= 0 && room < needed) {
         m_problem =
             QStringLiteral("The DOS drive in %1 has no room for the game's files: they need %2 KiB and "
-                           "%3 KiB are free. Make room there, or name a folder with room in TMPDIR.")
+                           "%3 KiB are free. Make room there to start the game.")
                 .arg(m_root)
                 .arg((needed + 1023) / 1024)
                 .arg(room / 1024);
         return QString();
     }
-    for (const QString& onDrive : copies) {
-        if (!fs::copyFile(joinPath(m_gameFolder, m_game.placed.value(onDrive)),
-                          joinPath(driveD(), onDrive))) {
-            m_problem =
-                QStringLiteral("%1 could not be copied to the DOS drive in %2: %3.")
-                    .arg(joinPath(m_gameFolder, m_game.placed.value(onDrive)), m_root, systemError(errno));
+    for (auto copy = copies.cbegin(); copy != copies.cend(); ++copy) {
+        const QString source = joinPath(m_gameFolder, copy.value());
+        const QString target = joinPath(driveD(), copy.key());
+        if (!fs::makeFolders(fs::folderOf(target)) || !fs::copyFile(source, target)) {
+            m_problem = QStringLiteral("%1 could not be copied to the DOS drive in %2: %3.")
+                            .arg(source, m_root, systemError(errno));
             return QString();
         }
+        m_game.placed.insert(copy.key(), copy.value());
     }
     return onDriveD(name.onDrive);
 }
@@ -450,14 +383,21 @@ bool Drives::seal()
 {
     if (m_root.isEmpty() || m_gameFolder.isEmpty() || !m_problem.isEmpty())
         return m_problem.isEmpty();
-    RunRecord record{ownOwner(), m_gameFolder, m_game, {}};
+    RunRecord record;
+    record.gameFolder = m_gameFolder;
+    record.folder = objectIdOf(m_gameFolder, true);
+    record.game = m_game;
     for (auto placed = m_game.placed.cbegin(); placed != m_game.placed.cend(); ++placed) {
-        if (const std::optional<Identity> identity = identityOf(joinPath(driveD(), placed.key())))
-            record.identities.insert(placed.key(), *identity);
+        if (const std::optional<Stamp> stamp = stampOf(joinPath(driveD(), placed.key())))
+            record.stamps.insert(placed.key(), *stamp);
+        if (const std::optional<BesideEntry> entry = ownEntryAt(joinPath(m_gameFolder, placed.value())))
+            record.beside.insert(placed.key(), *entry);
     }
-    m_record = recordText(record);
-    if (writeRecord(joinPath(m_root, kRecordName), m_record))
+    errno = 0;
+    if (m_lock.write(recordText(record))) {
+        m_record = record;
         return true;
+    }
     m_problem = QStringLiteral("The record of the DOS run could not be written in %1: %2.")
                     .arg(m_root, systemError(errno ? errno : EIO));
     return false;
@@ -465,70 +405,22 @@ bool Drives::seal()
 
 QString Drives::bringHome()
 {
-    const std::optional<RunRecord> record = recordFrom(m_record);
-    if (m_root.isEmpty() || !record)
+    if (m_root.isEmpty() || !m_record)
         return QString();
-    const Outcome outcome = bringFilesHome(driveD(), *record);
+    const RunOutcome outcome = bringRunHome(m_root, *m_record);
+    if (outcome.folderAway) {
+        m_keep = true;
+        return QStringLiteral("The game's folder %1 is not there any more, so the files the DOS program "
+                              "wrote wait in %2; QEL puts them beside the game at a start when the "
+                              "folder is there again.")
+            .arg(m_gameFolder, driveD());
+    }
     if (outcome.kept.isEmpty())
         return QString();
     m_keep = true;
-    ::rename(fs::encodeName(joinPath(m_root, kRecordName)).constData(),
-             fs::encodeName(joinPath(m_root, kKeptRecordName)).constData());
-    return QStringLiteral("The DOS program wrote files that could not be put beside the game; they are kept "
-                          "in %1.\n")
-               .arg(driveD()) +
+    return QStringLiteral("The DOS program wrote files that could not be put beside the game. QEL keeps "
+                          "them and offers them again at the game's next launch:\n") +
            outcome.kept.join(QLatin1Char('\n'));
-}
-
-namespace {
-
-// Only a folder of this user's own, as mkdtemp made it; never one reached through a link.
-bool isOwnDrivesFolder(const QString& path)
-{
-    struct stat info {};
-    return ::lstat(fs::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::getuid() && (info.st_mode & 0077) == 0;
-}
-
-// Brings home the files of the run left in `root`; what was done, empty when nothing was.
-QString recoverRun(const QString& root, const RunRecord& record)
-{
-    const QString driveD = joinPath(root, QStringLiteral("D"));
-    const Outcome outcome = bringFilesHome(driveD, record);
-    QString text =
-        QStringLiteral("QEL ended while a DOS game of %1 ran, before its files were put beside the "
-                       "game.")
-            .arg(record.gameFolder);
-    if (!outcome.home.isEmpty())
-        text += QStringLiteral("\nPut beside the game now: ") + outcome.home.join(QStringLiteral(", ")) +
-                QLatin1Char('.');
-    if (outcome.kept.isEmpty()) {
-        removeTree(root);
-        return outcome.home.isEmpty() ? QString() : text;
-    }
-    ::rename(fs::encodeName(joinPath(root, kRecordName)).constData(),
-             fs::encodeName(joinPath(root, kKeptRecordName)).constData());
-    return text + QStringLiteral("\nKept in %1:\n").arg(driveD) + outcome.kept.join(QLatin1Char('\n'));
-}
-
-} // namespace
-
-QString recoverLeftRuns()
-{
-    QStringList said;
-    const QString base = drivesBase();
-    for (const QString& name : fs::namesIn(base)) {
-        const QString root = joinPath(base, name);
-        if (!name.startsWith(QLatin1String("qel-dos-")) || !isOwnDrivesFolder(root))
-            continue;
-        const std::optional<RunRecord> record =
-            recordFrom(fs::readFile(joinPath(root, kRecordName)).value_or(QByteArray()));
-        if (!record || ownerStillRuns(record->owner))
-            continue;
-        if (const QString text = recoverRun(root, *record); !text.isEmpty())
-            said << text;
-    }
-    return said.join(QStringLiteral("\n\n"));
 }
 
 } // namespace qel::dos

@@ -1,54 +1,40 @@
 #pragma once
 
 #include "platform/dosbox.h"
+#include "platform/dosrecord.h"
+#include "platform/homecoming.h"
 
-#include <QHash>
-#include <QList>
 #include <QString>
-
-#include <functional>
-#include <optional>
+#include <QStringList>
 
 // The drives a DOS program gets in DOSBox: C: is the program's folder, D: a folder of QEL's
-// own in the temporary folder. On D: the game is a link under its short name, and its own
-// files (save states, battery saves: the files beside it that share its stem) are copies
-// under the same short stem, so that an emulator that renames its old state to a backup and
-// writes a new one keeps both. After the run its files come home (planHomecoming); a record in
-// the folder lets a later start bring them home when this QEL ended before it could.
+// own in the user's own state folder. On D: the game is a link under its short name, and its
+// own files (save states, battery saves: the files beside it that share its stem, and a folder
+// of its stem's name) are copies under the same short stem, so that an emulator that renames
+// its old state to a backup and writes a new one keeps both. After the run its files come home
+// (planHomecoming); a locked record in the folder lets a later start bring them home when both
+// this QEL and its DOSBox have ended before they were.
 namespace qel::dos {
 
-// What the rules need to know of the game on drive D.
-struct GameOnDrive {
-    QString stem;      // the game's own stem ("Super Mario Land")
-    QString shortStem; // its stem on drive D ("SUPE1K2Z")
-    // Each file QEL put on drive D, by its name there, and the name it has beside the game.
-    QHash<QString, QString> placed;
+// The folder the drive folders are made in: `$XDG_STATE_HOME/QEL` (by default
+// `~/.local/state/QEL`), the user's own (0700), never a shared or boot-cleared one; made when
+// missing. Empty, with the reason in `problem`, when it cannot be used.
+QString drivesFolder(QString* problem = nullptr);
+
+// What became of a run's files.
+struct RunOutcome {
+    QStringList home;        // the paths beside the game written
+    QStringList kept;        // "<path kept>: <reason>"
+    bool folderAway = false; // the game's folder was not there: nothing was done
 };
 
-// A file the program left on drive D.
-struct DriveEntry {
-    QString path;   // below drive D, '/' between folders, as named there ("SNAP/SHOT1.BMP")
-    bool unchanged; // the very file QEL put there, as it put it
-};
+// Brings the files of the run in `root` home by the rules, removes those that came home from
+// drive D, and moves those that cannot into the run's Kept folder under their own names. The
+// record's lock is held by the caller.
+RunOutcome bringRunHome(const QString& root, const RunRecord& record);
 
-enum class Fate { Stays, Home, Kept };
-
-struct Homecoming {
-    QString path; // on drive D
-    Fate fate = Fate::Stays;
-    QString besideGame; // Home: the path below the game's folder it goes to
-    QString reason;     // Kept: why it cannot come home
-};
-
-// Where each file goes. One under the game's short stem that the program wrote, changed or
-// made by a rename goes beside the game under the game's stem (a file QEL put there goes back
-// to the name it came from); any other goes beside the game under its own path. Either only
-// where `freePlace` finds room: the path below the game's folder to write, with the folders
-// that are there already named as they are, or nothing when a file or link of that name (any
-// case) or a link on the way is there. The file QEL put there is written back over its own
-// name, which the program saw. After a run that filled its disk, nothing comes home.
-QList<Homecoming> planHomecoming(const QList<DriveEntry>& entries, const GameOnDrive& game, bool diskWasFull,
-                                 const std::function<std::optional<QString>(const QString&)>& freePlace);
+// Removes the entry and, for a folder (never a link to one), all it holds.
+void removeTree(const QString& path);
 
 // The drives of one run. The folder goes with the object once its files are home; a folder
 // with files that could not come home is kept and named.
@@ -63,6 +49,10 @@ public:
     QString problem() const { return m_problem; }
     QString driveC() const;
     QString driveD() const;
+
+    // The open record whose lock keeps the run live: DOSBox inherits it, so that the run stays
+    // live while DOSBox runs, also when this QEL has ended.
+    int lockDescriptor() const { return m_lock.descriptor(); }
 
     // Puts the game on drive D under `name` with its own files, and returns its DOS path
     // ("D:\TETRIS.GB"). A game whose short stem another file of its folder shares, or whose
@@ -85,14 +75,9 @@ private:
     QString m_problem;
     QString m_gameFolder;
     GameOnDrive m_game;
-    QByteArray m_record; // the record as sealed
+    RecordLock m_lock;
+    std::optional<RunRecord> m_record; // as sealed
     bool m_keep = false;
 };
-
-// Finds the drive folders of runs whose QEL ended before their files were home (killed,
-// crashed, the machine stopped), leaving alone those of a QEL that still runs, and brings their
-// files home. Returns what was done and what is kept where, in words for the user, once: a
-// folder whose files cannot come home is not taken up again. Empty when there was none.
-QString recoverLeftRuns();
 
 } // namespace qel::dos

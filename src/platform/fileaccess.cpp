@@ -36,20 +36,6 @@ bool readAll(int fd, QByteArray& bytes)
     }
 }
 
-bool copyContents(int in, int out)
-{
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return got == 0;
-        if (!writeAll(out, QByteArrayView(buffer, qsizetype(got))))
-            return false;
-    }
-}
-
 bool makeFolder(const QByteArray& path)
 {
     if (::mkdir(path.constData(), 0777) == 0)
@@ -147,6 +133,20 @@ bool makeFolders(const QString& path)
 bool removeFile(const QString& path)
 {
     return !path.isEmpty() && ::unlink(encodeName(path).constData()) == 0;
+}
+
+bool copyContents(int in, int out)
+{
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got == 0;
+        if (!writeAll(out, QByteArrayView(buffer, qsizetype(got))))
+            return false;
+    }
 }
 
 bool copyFile(const QString& source, const QString& target)

@@ -36,6 +36,9 @@ std::optional<QByteArray> readFile(const QString& path, QString* error = nullptr
 // when the system takes nothing more).
 bool writeAll(int fd, QByteArrayView bytes);
 
+// Copies what is left to read of `in` to `out`; false with errno set when a read or write fails.
+bool copyContents(int in, int out);
+
 // Makes the folder and each missing folder above it (0777 less the umask). True when the
 // folder exists at the end.
 bool makeFolders(const QString& path);

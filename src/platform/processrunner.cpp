@@ -173,7 +173,7 @@ std::vector<char*> pointersTo(std::vector<QByteArray>& words)
 // streams, with default signal handling and no blocked signals.
 // Every word goes over as the exact bytes it stands for (see filenames.h). A wine child gets
 // a UTF-8 locale; any other child our environment as it is.
-pid_t spawn(const CommandLine& command, bool throughWine, int outputFd, int* error)
+pid_t spawn(const CommandLine& command, bool throughWine, int outputFd, int inheritedFd, int* error)
 {
     std::vector<QByteArray> words{fs::encodeName(command.program)};
     for (const QString& argument : command.arguments)
@@ -201,6 +201,9 @@ pid_t spawn(const CommandLine& command, bool throughWine, int outputFd, int* err
         posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
     }
+    // Duplicated onto itself, the descriptor stays open in the child.
+    if (inheritedFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, inheritedFd, inheritedFd);
     pid_t pid = 0;
     const int result = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(),
                                    throughWine ? wineEnvironment.data() : environ);
@@ -335,11 +338,14 @@ QString SystemProcessRunner::runInDosBox(const RunPlan& plan)
         drives.addGame(call.fileArgument, plan.game);
     if (!drives.problem().isEmpty() || !drives.seal())
         return drives.problem();
+    // By its DOS path: a program named like one of the shell's own commands (TYPE.EXE) runs too.
     const CommandLine start{dosboxProgram(),
                             dos::dosboxArguments(drives.driveC(), drives.driveD(),
-                                                 fs::nameOf(call.program).toUpper(), plan.dosTail)};
+                                                 QStringLiteral("C:\\") + fs::nameOf(call.program).toUpper(),
+                                                 plan.dosTail)};
     QByteArray output;
-    QString problem = runAndWait(start, false, &output);
+    // DOSBox holds the run's lock too: the run stays live while it runs, whatever becomes of QEL.
+    QString problem = runAndWait(start, false, &output, drives.lockDescriptor());
     if (const QString failure = dos::failureIn(output); problem.isEmpty() && !failure.isEmpty())
         problem = QStringLiteral("DOSBox could not run %1: %2").arg(call.program, failure);
     if (const QString kept = drives.bringHome(); !kept.isEmpty()) {
@@ -350,13 +356,14 @@ QString SystemProcessRunner::runInDosBox(const RunPlan& plan)
     return problem;
 }
 
-QString SystemProcessRunner::runAndWait(const CommandLine& start, bool throughWine, QByteArray* output)
+QString SystemProcessRunner::runAndWait(const CommandLine& start, bool throughWine, QByteArray* output,
+                                        int inheritedFd)
 {
     int pipeFds[2] = {-1, -1};
     if (output && ::pipe2(pipeFds, O_CLOEXEC) != 0)
         pipeFds[0] = pipeFds[1] = -1;
     int error = 0;
-    const pid_t pid = spawn(start, throughWine, pipeFds[1], &error);
+    const pid_t pid = spawn(start, throughWine, pipeFds[1], inheritedFd, &error);
     if (pipeFds[1] >= 0)
         ::close(pipeFds[1]);
     if (pid <= 0) {

@@ -118,8 +118,10 @@ protected:
 private:
     static QString runInDosBox(const RunPlan& plan);
     // Empty when the child ran to its end, else why it could not start. With `output`, what
-    // the child prints is passed on to our standard output and its end kept there.
-    static QString runAndWait(const CommandLine& start, bool throughWine, QByteArray* output = nullptr);
+    // the child prints is passed on to our standard output and its end kept there; the child
+    // inherits `inheritedFd` when one is given.
+    static QString runAndWait(const CommandLine& start, bool throughWine, QByteArray* output = nullptr,
+                              int inheritedFd = -1);
 };
 
 } // namespace qel

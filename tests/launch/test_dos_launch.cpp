@@ -110,7 +110,7 @@ protected:
     test::ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
     test::ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
     test::ScopedEnv home{"HOME", dir.mkdir("home").toLocal8Bit()};
-    test::ScopedEnv temporary{"TMPDIR", dir.mkdir("tmp").toLocal8Bit()};
+    test::ScopedEnv state{"XDG_STATE_HOME", dir.mkdir("state").toLocal8Bit()};
     QString emulators = dir.filePath("my emu");
     SettingsStore settings{dir.filePath("config/QEL/Kivu.ini")};
     SystemProcessRunner runner;
@@ -249,10 +249,10 @@ TEST_F(DosLaunch, EverySaveComesHomeAsTheEmulatorLeftIt)
     ASSERT_EQ(messages.shown().size(), 1);
     const QString said = messages.shown()[0].text;
     const QRegularExpressionMatch kept =
-        QRegularExpression(QRegularExpression::escape(dir.filePath("tmp/")) + "qel-dos-\\w+/D/GAMES.LST")
+        QRegularExpression(QRegularExpression::escape(dir.filePath("state/QEL/")) +
+                           "qel-dos-\\w+/Kept/GAMES.LST")
             .match(said);
     ASSERT_TRUE(kept.hasMatch()) << said.toStdString();
-    EXPECT_TRUE(said.contains("kept in " + QFileInfo(kept.captured()).path())) << said.toStdString();
     EXPECT_EQ(readRaw(kept.captured()), QByteArray("EMULATOR'S LIST"));
 }
 
@@ -298,7 +298,7 @@ TEST_F(DosLaunch, AStateWrittenOnAFullDiskNeverReplacesAGoodOne)
     dir.write("roms/tetris.RTS", "GOOD STATE");
     script("F D:\\FILL.BIN\r\nD *.RTS\r\nW *.RTS CUT SHORT\r\n");
     {
-        test::ScopedEnv smallTemporary("TMPDIR", fs::encodeName(small));
+        test::ScopedEnv smallState("XDG_STATE_HOME", fs::encodeName(small));
         launcher.runGame(game, options);
     }
 
@@ -306,6 +306,49 @@ TEST_F(DosLaunch, AStateWrittenOnAFullDiskNeverReplacesAGoodOne)
     EXPECT_EQ(dir.read("roms/tetris.RTS"), QByteArray("GOOD STATE"));
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown()[0].text.contains("full")) << messages.shown()[0].text.toStdString();
+}
+
+// A file kept from an earlier run is offered at the game's next launch, before the program
+// starts: Cancel starts nothing, No starts the game and keeps the file, Yes puts it beside the
+// game first.
+TEST_F(DosLaunch, AKeptFileIsOfferedAtTheGamesNextLaunch)
+{
+    const QString game = dir.write("roms/tetris.gb", "ROM");
+    dir.write("roms/GAMES.LST", "MY LIST");
+    script("W D:\\GAMES.LST EMULATOR'S LIST\r\n");
+    launcher.runGame(game, options);
+    ASSERT_EQ(messages.shown().size(), 1) << "kept and said";
+    script("");
+    messages.clear();
+    for (const int answer : {AnswerCancel, AnswerNo, AnswerYes}) {
+        messages.answerNext(answer);
+        launcher.runGame(game, options);
+        ASSERT_FALSE(messages.shown().isEmpty()) << answer;
+        const QString asked = messages.shown()[0].text;
+        EXPECT_TRUE(asked.contains("GAMES.LST") && asked.contains(dir.filePath("state/QEL/")))
+            << asked.toStdString();
+        EXPECT_EQ(messages.shown()[0].style, MessageStyle::QuestionYesNoCancel);
+        EXPECT_EQ(messages.shown().size(), 1) << messages.shown().value(1).text.toStdString();
+        messages.clear();
+    }
+    EXPECT_EQ(readRuns(record()).size(), 3) << "Cancel started nothing";
+    EXPECT_EQ(dir.read("roms/GAMES.LST"), QByteArray("EMULATOR'S LIST")) << "put beside the game on Yes";
+    launcher.runGame(game, options);
+    EXPECT_TRUE(messages.shown().isEmpty()) << "offered no more";
+}
+
+// The program runs by its DOS path: one named like a command of DOSBox's shell runs too.
+TEST_F(DosLaunch, AProgramNamedLikeAShellCommandRuns)
+{
+    const QString game = dir.write("roms/tetris.gb", "ROM");
+    for (const char* name : {"TYPE.EXE", "ECHO.EXE", "DEL.EXE"}) {
+        QFile::remove(emulators + "/" + name);
+        ASSERT_TRUE(QFile::copy(emulators + "/KIVU.EXE", emulators + "/" + name));
+        options.UseKivu = name;
+        launcher.runGame(game, options);
+    }
+    EXPECT_EQ(readRuns(record()).size(), 3);
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().value(0).text.toStdString();
 }
 
 TEST_F(DosLaunch, ADriveWithNoRoomRunsNothing)
@@ -317,7 +360,7 @@ TEST_F(DosLaunch, ADriveWithNoRoomRunsNothing)
     const QString game = dir.write("roms/tetris.gb", "ROM");
     dir.write("roms/tetris.RTS", "GOOD STATE");
     {
-        test::ScopedEnv smallTemporary("TMPDIR", fs::encodeName(small));
+        test::ScopedEnv smallState("XDG_STATE_HOME", fs::encodeName(small));
         launcher.runGame(game, options);
     }
 

@@ -2,6 +2,7 @@
 // left there comes home, as an emulator of its era leaves it (writes anew, appends, renames its
 // old state to a backup and writes a new one, makes files and folders of its own).
 #include "platform/dosdrives.h"
+#include "platform/leftruns.h"
 
 #include "platform/dosbox.h"
 #include "platform/filenames.h"
@@ -60,8 +61,17 @@ protected:
     // The short stem of a game of that name, as the drive names it.
     static QString stemOf(const QString& longStem) { return dos::shortStem(longStem); }
 
+    // The run folders, and what a run folder keeps.
+    QStringList runs() const { return namesIn(drivesFolder); }
+    QString keptIn(const QString& run, const QString& path) const
+    {
+        return drivesFolder + "/" + run + "/Kept/" + path;
+    }
+
     test::TempFolder dir;
     test::ScopedEnv temporary{"TMPDIR", dir.mkdir("tmp").toLocal8Bit()};
+    test::ScopedEnv state{"XDG_STATE_HOME", dir.mkdir("state").toLocal8Bit()};
+    QString drivesFolder = dir.filePath("state/QEL");
     QString emulators = dir.mkdir("my emu");
     QString roms = dir.mkdir("My Roms");
 };
@@ -80,7 +90,7 @@ TEST_F(DosDrives, TheGameIsLinkedAndItsOwnFilesCopiedUnderOneShortStem)
         dos::Drives drives(emulators);
         ASSERT_TRUE(drives.problem().isEmpty()) << drives.problem().toStdString();
         EXPECT_EQ(drives.addGame(game, gameNameOf(game, false)), "D:\\" + stem + ".SGB");
-        EXPECT_TRUE(drives.driveC().startsWith(dir.filePath("tmp/qel-dos-")));
+        EXPECT_TRUE(drives.driveC().startsWith(drivesFolder + "/qel-dos-"));
         EXPECT_EQ(QFileInfo(drives.driveC()).symLinkTarget(), emulators);
         EXPECT_EQ(namesIn(drives.driveD()), QStringList({stem + ".RTS", stem + ".RT_", stem + ".SGB"}));
         EXPECT_EQ(QFileInfo(drives.driveD() + "/" + stem + ".SGB").symLinkTarget(), game);
@@ -89,7 +99,7 @@ TEST_F(DosDrives, TheGameIsLinkedAndItsOwnFilesCopiedUnderOneShortStem)
         ASSERT_TRUE(drives.seal());
         EXPECT_TRUE(drives.bringHome().isEmpty());
     }
-    EXPECT_TRUE(namesIn(dir.filePath("tmp")).isEmpty()) << "the drives' folder is removed";
+    EXPECT_TRUE(runs().isEmpty()) << "the drives' folder is removed";
     EXPECT_EQ(namesIn(roms), QStringList({"Mario Land 2.sgb", "Mario Land.RTS", "Mario Land.sgb",
                                           "Mario Land.sgb.txt", "mario land.rt_"}));
     EXPECT_EQ(dir.read("My Roms/Mario Land.RTS"), QByteArray("STATE"));
@@ -132,11 +142,11 @@ TEST_F(DosDrives, WhatTheProgramWroteComesHomeUnderTheGamesOwnName)
     EXPECT_EQ(dir.read("My Roms/SNAP/SHOT1.BMP"), QByteArray("SHOT"));
     EXPECT_EQ(dir.read("My Roms/Zelda [!].gbc"), QByteArray("ROM"));
     EXPECT_FALSE(QFileInfo::exists(roms + "/Zelda [!].RTS")) << "the existing name's case is kept";
-    EXPECT_TRUE(namesIn(dir.filePath("tmp")).isEmpty());
+    EXPECT_TRUE(runs().isEmpty());
 }
 
 // A name already beside the game, in any case, or a link there, is never written: the file is
-// kept and named, with the folder it is kept in.
+// kept under its name beside the game, and named with the folder it is kept in.
 TEST_F(DosDrives, AFileWhoseNameIsTakenBesideTheGameIsKeptAndNamed)
 {
     const QString game = dir.write("My Roms/Mario.gb", "ROM");
@@ -146,7 +156,6 @@ TEST_F(DosDrives, AFileWhoseNameIsTakenBesideTheGameIsKeptAndNamed)
     dir.write("elsewhere/victim", "NOT YOURS");
     QFile::link(dir.filePath("elsewhere/victim"), roms + "/SNAP0001.PCX");
     QFile::link(dir.filePath("elsewhere"), roms + "/SNAPS");
-    QString kept;
     QString message;
     {
         dos::Drives drives(emulators);
@@ -158,12 +167,13 @@ TEST_F(DosDrives, AFileWhoseNameIsTakenBesideTheGameIsKeptAndNamed)
         QDir(d).mkdir("SNAPS");
         writeFile(d + "/SNAPS/VICTIM", "EMULATOR'S VICTIM");
         message = drives.bringHome();
-        kept = d;
     }
-    EXPECT_TRUE(message.contains(kept)) << message.toStdString();
+    ASSERT_EQ(runs().size(), 1) << "kept";
+    const QString run = runs()[0];
+    EXPECT_EQ(namesIn(drivesFolder + "/" + run), QStringList({"KEPT", "Kept"})) << "the drives are gone";
     for (const char* name : {"GAMES.LST", "README.TXT", "SNAP0001.PCX", "TETRIS.RTS", "SNAPS/VICTIM"}) {
-        EXPECT_TRUE(message.contains(kept + "/" + name)) << name << "\n" << message.toStdString();
-        EXPECT_EQ(readFile(kept + "/" + name),
+        EXPECT_TRUE(message.contains(keptIn(run, name))) << name << "\n" << message.toStdString();
+        EXPECT_EQ(readFile(keptIn(run, name)),
                   QByteArray("EMULATOR'S ") + QByteArray(name).replace("SNAPS/", ""))
             << "kept: " << name;
     }
@@ -173,7 +183,7 @@ TEST_F(DosDrives, AFileWhoseNameIsTakenBesideTheGameIsKeptAndNamed)
     EXPECT_EQ(dir.read("elsewhere/victim"), QByteArray("NOT YOURS"));
     EXPECT_TRUE(isLink(roms + "/SNAP0001.PCX"));
     EXPECT_EQ(dir.read("My Roms/FRESH.TXT"), QByteArray("EMULATOR'S FRESH.TXT")) << "a free name comes home";
-    EXPECT_FALSE(QFileInfo::exists(kept + "/FRESH.TXT"));
+    EXPECT_FALSE(QFileInfo::exists(keptIn(run, "FRESH.TXT")));
 }
 
 TEST(DosHomecoming, EachFileGoesWhereTheRulesSay)
@@ -193,23 +203,38 @@ TEST(DosHomecoming, EachFileGoesWhereTheRulesSay)
         bool unchanged;
         dos::Fate fate;
         const char* besideGame;
+        qint64 size = 9;
+        qint64 placedSize = -1;
     } cases[] = {
-        {"SUPEAB12.RTS", true, dos::Fate::Stays, ""},
-        {"SUPEAB12.RTS", false, dos::Fate::Home, "Super Mario Land.rts"},
+        {"SUPEAB12.RTS", true, dos::Fate::Stays, "", 9, 9},
+        {"SUPEAB12.RTS", false, dos::Fate::Home, "Super Mario Land.rts", 9, 9},
         {"SUPEAB12.BAK", false, dos::Fate::Home, "Super Mario Land.BAK"},
         {"supeab12.rt1", false, dos::Fate::Home, "Super Mario Land.rt1"},
         {"SUPEAB12", false, dos::Fate::Home, "Super Mario Land"},
-        {"SUPEAB12.SAV", false, dos::Fate::Kept, ""},
-        {"GAMES.LST", false, dos::Fate::Kept, ""},
+        {"SUPEAB12.SAV", false, dos::Fate::Kept, "Super Mario Land.SAV"},
+        {"GAMES.LST", false, dos::Fate::Kept, "GAMES.LST"},
         {"SNAP/SUPEAB12.PCX", false, dos::Fate::Home, "SNAP/SUPEAB12.PCX"},
         {"KIVU.CFG", false, dos::Fate::Home, "KIVU.CFG"},
+        // the game's own state folder, as an emulator with one per game makes it
+        {"SUPEAB12/STATE.1", false, dos::Fate::Home, "Super Mario Land/STATE.1"},
+        {"supeab12/SLOT/STATE.2", false, dos::Fate::Home, "Super Mario Land/SLOT/STATE.2"},
+        {"SUPEAB12.X/STATE.1", false, dos::Fate::Home, "SUPEAB12.X/STATE.1"},
+        // a state of the game's own that a full disk may have cut short is kept aside
+        {"SUPEAB12.RTS", false, dos::Fate::Kept, "Super Mario Land.rts", 0, 9},
+        {"SUPEAB12.RTS", false, dos::Fate::Kept, "Super Mario Land.rts", 8192, 9000},
+        {"SUPEAB12.RTS", false, dos::Fate::Home, "Super Mario Land.rts", 8000, 9000},
+        {"SUPEAB12.RTS", false, dos::Fate::Home, "Super Mario Land.rts", 12288, 8192},
+        {"SUPEAB12.RTS", false, dos::Fate::Home, "Super Mario Land.rts", 0, 0},
+        {"SUPEAB12.BAK", false, dos::Fate::Home, "Super Mario Land.BAK", 0, -1},
     };
     for (const auto& c : cases) {
         const QList<dos::Homecoming> plan =
-            dos::planHomecoming({{c.onDrive, c.unchanged}}, game, false, freePlace);
+            dos::planHomecoming({{c.onDrive, c.unchanged, c.size, c.placedSize}}, game, false, freePlace);
         ASSERT_EQ(plan.size(), 1);
-        EXPECT_EQ(plan[0].fate, c.fate) << c.onDrive;
-        EXPECT_EQ(plan[0].besideGame, QString(c.besideGame)) << c.onDrive;
+        EXPECT_EQ(plan[0].fate, c.fate) << c.onDrive << " " << c.size;
+        if (c.fate != dos::Fate::Stays) {
+            EXPECT_EQ(plan[0].besideGame, QString(c.besideGame)) << c.onDrive;
+        }
         EXPECT_EQ(plan[0].reason.isEmpty(), c.fate != dos::Fate::Kept) << c.onDrive;
     }
     // a run that filled its disk may have cut any file short: nothing changed comes home
@@ -281,14 +306,38 @@ TEST_F(DosDrives, AGameNamedByItsStemKeepsEveryDotOfIt)
     EXPECT_EQ(dir.read("My Roms/Tetris v1.RTS"), QByteArray("V1 STATE"));
 }
 
-TEST_F(DosDrives, ATemporaryFolderThatWouldSplitDosBoxsCommandLinesIsNotUsed)
+// The drives live in the user's own state folder, whatever the temporary folder is: a start of
+// QEL with another TMPDIR, or a boot that empties /tmp, finds a run left there.
+TEST_F(DosDrives, TheDrivesLiveInTheUsersOwnStateFolder)
+{
+    {
+        dos::Drives drives(emulators);
+        ASSERT_TRUE(drives.problem().isEmpty()) << drives.problem().toStdString();
+        EXPECT_TRUE(drives.driveD().startsWith(drivesFolder + "/qel-dos-")) << drives.driveD().toStdString();
+        EXPECT_EQ(QFileInfo(drivesFolder).permissions() & 0x0077, 0) << "the user's alone";
+    }
+    {
+        const test::ScopedEnv home("HOME", dir.mkdir("home").toLocal8Bit());
+        const test::ScopedEnv noState("XDG_STATE_HOME", QByteArray());
+        dos::Drives drives(emulators);
+        EXPECT_TRUE(drives.driveD().startsWith(dir.filePath("home/.local/state/QEL/qel-dos-")))
+            << drives.driveD().toStdString();
+        EXPECT_EQ(QFileInfo(dir.filePath("home/.local/state")).permissions() & 0x0077, 0);
+    }
+    ASSERT_EQ(::chmod(fs::encodeName(drivesFolder).constData(), 0755), 0);
+    dos::Drives drives(emulators);
+    EXPECT_EQ(QFileInfo(drivesFolder).permissions() & 0x0077, 0) << "made the user's alone again";
+    EXPECT_TRUE(namesIn(dir.filePath("tmp")).isEmpty());
+}
+
+// A state folder whose path would split DOSBox's command lines is said, never used.
+TEST_F(DosDrives, AStateFolderThatWouldSplitDosBoxsCommandLinesIsSaid)
 {
     const QString odd = dir.mkdir("x\nMOUNT E \"quoted\"");
-    test::ScopedEnv oddTemporary("TMPDIR", fs::encodeName(odd));
+    test::ScopedEnv oddState("XDG_STATE_HOME", fs::encodeName(odd));
     dos::Drives drives(emulators);
-    ASSERT_TRUE(drives.problem().isEmpty()) << drives.problem().toStdString();
-    EXPECT_TRUE(drives.driveD().startsWith("/tmp/qel-dos-")) << drives.driveD().toStdString();
-    EXPECT_TRUE(dos::fitsCommandLine(drives.driveD()));
+    EXPECT_TRUE(drives.problem().contains("DOSBox's command line")) << drives.problem().toStdString();
+    EXPECT_TRUE(namesIn(odd).isEmpty());
 }
 
 TEST_F(DosDrives, AFolderArgumentIsTheDriveItself)
@@ -313,12 +362,12 @@ TEST_F(DosDrives, ADriveWithoutRoomIsSaidBeforeTheRun)
     const QString game = dir.write("My Roms/tetris.gb", "ROM");
     dir.write("My Roms/tetris.rts", "GOOD STATE");
     {
-        test::ScopedEnv smallTemporary("TMPDIR", fs::encodeName(small));
+        test::ScopedEnv smallState("XDG_STATE_HOME", fs::encodeName(small));
         dos::Drives drives(emulators);
         drives.addGame(game, gameNameOf(game, false));
         EXPECT_TRUE(drives.problem().contains("no room")) << drives.problem().toStdString();
     }
-    EXPECT_TRUE(namesIn(small).isEmpty());
+    EXPECT_TRUE(namesIn(small + "/QEL").isEmpty());
     EXPECT_EQ(dir.read("My Roms/tetris.rts"), QByteArray("GOOD STATE"));
 }
 
@@ -355,17 +404,20 @@ TEST_F(DosDrives, ARunLeftByAQelThatEndedComesHomeAtTheNextStartAndIsSaidOnce)
     dir.write("My Roms/GAMES.LST", "MY LIST");
     const QString stem = stemOf("Super Mario Land");
     runCutShort(emulators, game, {{stem + ".RTS", "NEW STATE"}, {"GAMES.LST", "EMULATOR'S LIST"}});
-    ASSERT_EQ(namesIn(dir.filePath("tmp")).size(), 1) << "left behind";
+    ASSERT_EQ(runs().size(), 1) << "left behind";
 
     const QString said = dos::recoverLeftRuns();
     EXPECT_EQ(dir.read("My Roms/Super Mario Land.rts"), QByteArray("NEW STATE"));
     EXPECT_EQ(dir.read("My Roms/GAMES.LST"), QByteArray("MY LIST"));
     EXPECT_TRUE(said.contains(roms + "/Super Mario Land.rts")) << said.toStdString();
-    const QString kept = dir.filePath("tmp/" + namesIn(dir.filePath("tmp")).value(0) + "/D/GAMES.LST");
+    const QString kept = keptIn(runs().value(0), "GAMES.LST");
     EXPECT_TRUE(said.contains(kept)) << said.toStdString();
     EXPECT_EQ(readFile(kept), QByteArray("EMULATOR'S LIST"));
 
-    EXPECT_TRUE(dos::recoverLeftRuns().isEmpty()) << "said once";
+    // Each later start says where kept files are, and nothing more.
+    const QString again = dos::recoverLeftRuns();
+    EXPECT_FALSE(again.contains("QEL ended")) << again.toStdString();
+    EXPECT_TRUE(again.contains(kept)) << again.toStdString();
     EXPECT_EQ(readFile(kept), QByteArray("EMULATOR'S LIST")) << "and still kept";
 }
 
