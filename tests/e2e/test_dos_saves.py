@@ -3,6 +3,9 @@ DOS stand-in in real DOSBox that waits for the test's go-ahead, then appends to 
 renames its old state to a backup and writes a new one, as emulators of its era do. A window close,
 SIGTERM or SIGHUP sent while it waits is held until the run has ended and its files are home, and
 then carried out. QEL killed during a run: its next start brings the files home and says so once.
+QEL killed while its DOSBox plays on: a start meanwhile leaves the run alone, and the start after
+DOSBox has ended brings everything home; with the game's folder away (a stick unplugged) nothing is
+made, the run waits and is said, and it comes home once the folder is back.
 Usage: test_dos_saves.py <QEL> <fake emulator> <DOS stand-in source>"""
 
 import glob
@@ -17,7 +20,7 @@ GAME = "Super Mario Land"
 
 
 def dosbox_running(temporary):
-    """True while a DOSBox with a drive in `temporary` runs."""
+    """True while a DOSBox with a drive in `temporary` (the drives' folder) runs."""
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
@@ -44,9 +47,10 @@ class DosGame:
 
     def __init__(self, session, script):
         self.session = session
-        self.temporary = os.path.join(session.root, "tmp")
+        # The drives live in the user's own state folder, whatever TMPDIR says.
+        session.env["XDG_STATE_HOME"] = os.path.join(session.root, "state")
+        self.temporary = os.path.join(session.root, "state", "QEL")
         self.go = os.path.join(session.home, "GO.TXT")
-        os.makedirs(self.temporary, exist_ok=True)
         with open(os.path.join(session.home, "SCRIPT.TXT"), "wb") as f:
             f.write(script)
 
@@ -126,6 +130,66 @@ def killed_and_brought_home_at_the_next_start(session, game):
     assert session.wait_exit() == 0
 
 
+def said_boxes(session):
+    return session.xdotool("search", "--onlyvisible", "--name", "^QEL$").split()
+
+
+def start_and_read_what_is_said(session):
+    """Starts QEL and returns the ids of the boxes its start-up shows after the window (closing
+    them), or None for none. A start-up error box (the last folder is away too) is closed first."""
+    session.start_without_window()
+
+    def window_or_error():
+        errors = session.xdotool("search", "--onlyvisible", "--name", r"^QEL \(Error\)$").split()
+        if errors:
+            session.key(errors[0], "Return")
+            return None
+        return session.main_window()
+
+    assert wait_for(window_or_error, 30), "the main window never appeared"
+    boxes = wait_for(lambda: said_boxes(session), 5)
+    if boxes:
+        session.key(boxes[0], "Return")
+    session.process.terminate()
+    assert session.wait_exit() == 0, "QEL did not end on SIGTERM"
+    return boxes or None
+
+
+def killed_while_dosbox_plays_on(session, game):
+    game_path = game.lay_out()
+    session.start([game_path])
+    assert wait_for(game.running, 30), "the DOS run never started"
+    state = lambda: [read(p) for p in glob.glob(os.path.join(game.temporary, "qel-dos-*", "D", "*.RTS"))]
+    assert wait_for(lambda: b"KILLED STATE" in state(), 30), "the stand-in never wrote its state: %r" % state()
+    session.process.kill()
+    session.process.wait()
+    assert dosbox_running(game.temporary), "DOSBox ended with QEL"
+
+    # A start while DOSBox plays on leaves the live run alone and says nothing of it.
+    assert start_and_read_what_is_said(session) is None, "a start said something of a live run"
+    assert dosbox_running(game.temporary), "DOSBox ended"
+    assert b"KILLED STATE" in state(), "the live run's drive was touched: %r" % state()
+    assert game.beside(".rts") == b"OLD STATE", "brought home under a live run: %r" % game.beside(".rts")
+
+    # DOSBox goes on saving, then ends; the game's folder is away (a stick unplugged).
+    game.go_ahead()
+    assert wait_for(lambda: not dosbox_running(game.temporary), 30), "DOSBox did not end"
+    roms = session.roms
+    os.rename(roms, roms + " (unplugged)")
+    try:
+        boxes = start_and_read_what_is_said(session)
+        assert boxes, "a start with the game's folder away said nothing"
+        assert not os.path.exists(roms), "a folder was made where the game's folder was"
+        assert game.drive_folders(), "the waiting run was removed"
+    finally:
+        os.rename(roms + " (unplugged)", roms)
+
+    assert start_and_read_what_is_said(session), "the start that brought the files home said nothing"
+    assert game.beside(".rts") == b"KILLED STATE", "state: %r" % game.beside(".rts")
+    assert game.beside(".sav") == b"BATTERY+AFTER", "battery save: %r" % game.beside(".sav")
+    assert not game.drive_folders(), "left: %r" % game.drive_folders()
+
+
 def main():
     program, kivu, source = sys.argv[1:4]
     require("dosbox", "nasm")
@@ -139,6 +203,9 @@ def main():
 
         game = DosGame(session, b"W *.RTS KILLED STATE\r\nP C:\\GO.TXT\r\n")
         killed_and_brought_home_at_the_next_start(session, game)
+
+        game = DosGame(session, b"W *.RTS KILLED STATE\r\nP C:\\GO.TXT\r\nA *.SAV +AFTER\r\n")
+        killed_while_dosbox_plays_on(session, game)
 
 
 if __name__ == "__main__":
