@@ -10,7 +10,10 @@ Usage: test_dos_saves.py <QEL> <fake emulator> <DOS stand-in source>"""
 
 import glob
 import os
+import pwd
+import shutil
 import signal
+import subprocess
 import sys
 import time
 
@@ -190,6 +193,77 @@ def killed_while_dosbox_plays_on(session, game):
     assert not game.drive_folders(), "left: %r" % game.drive_folders()
 
 
+class OtherUser:
+    """A second local user, made for the test and removed after it (needs root)."""
+
+    NAME = "qel-e2e-other"
+
+    def __enter__(self):
+        subprocess.run(["userdel", self.NAME], capture_output=True)
+        subprocess.run(["useradd", "--no-create-home", "--shell", "/bin/sh", self.NAME], check=True)
+        return self
+
+    def __exit__(self, *_):
+        subprocess.run(["userdel", self.NAME], capture_output=True)
+
+    def run(self, *command):
+        subprocess.run(list(command), check=True, user=self.NAME)
+
+
+def another_user_plants_links(session, other):
+    """A game in a folder another local user can write: during the run that user swaps the battery
+    save for a link to the player's private file, or the whole game folder for a link to the
+    player's private folder. Nothing is written through either; the emulator's files are kept."""
+    os.chmod(session.root, 0o711)
+    secret = os.path.join(session.root, "secret.sav")
+    private = os.path.join(session.root, "private")
+    os.makedirs(private, exist_ok=True)
+    os.chmod(private, 0o700)
+    share = os.path.join(session.root, "share")
+    for swap in ("save", "folder"):
+        with open(secret, "wb") as f:
+            f.write(b"PRIVATE")
+        os.chmod(secret, 0o600)
+        shutil.rmtree(share, ignore_errors=True)
+        folder = os.path.join(share, "roms")
+        os.makedirs(folder)
+        os.chmod(share, 0o777)
+        os.chmod(folder, 0o777)
+        for extension, data in ((".gb", b"ROM"), (".sav", b"BATTERY")):
+            with open(os.path.join(folder, GAME + extension), "wb") as f:
+                f.write(data)
+        go = os.path.join(session.home, "GO.TXT")
+        if os.path.exists(go):
+            os.remove(go)
+        with open(os.path.join(session.home, "SCRIPT.TXT"), "wb") as f:
+            f.write(b"P C:\\GO.TXT\r\nA *.SAV +MORE\r\nW D:\\NEW.TXT NEW\r\n")
+        drives = os.path.join(session.root, "state", "QEL")
+
+        session.start([os.path.join(folder, GAME + ".gb")])
+        assert wait_for(lambda: dosbox_running(drives), 30), "the DOS run never started"
+        if swap == "save":
+            other.run("rm", "-f", os.path.join(folder, GAME + ".sav"))
+            other.run("ln", "-s", secret, os.path.join(folder, GAME + ".sav"))
+        else:
+            other.run("mv", folder, folder + ".old")
+            other.run("ln", "-s", private, folder)
+        with open(go, "wb") as f:
+            f.write(b"GO")
+        errors = wait_for(lambda: session.xdotool("search", "--onlyvisible", "--name", r"^QEL \(Error\)$").split(), 30)
+        assert errors, "%s swapped: nothing was said of the files kept" % swap
+        with open(secret, "rb") as f:
+            assert f.read() == b"PRIVATE", "%s swapped: written through the link" % swap
+        assert os.listdir(private) == [], "%s swapped: written into the private folder: %r" % (swap, os.listdir(private))
+        kept = glob.glob(os.path.join(drives, "qel-dos-*", "Kept", GAME + ".sav"))
+        assert kept, "%s swapped: the emulator's save was not kept: %r" % (swap, glob.glob(os.path.join(drives, "*", "*")))
+        with open(kept[0], "rb") as f:
+            assert f.read() == b"BATTERY+MORE", "%s swapped: kept save %r" % (swap, f.read())
+        session.key(errors[0], "Return")
+        session.process.terminate()
+        assert session.wait_exit() == 0, "%s swapped: QEL did not end" % swap
+        shutil.rmtree(drives)
+
+
 def main():
     program, kivu, source = sys.argv[1:4]
     require("dosbox", "nasm")
@@ -206,6 +280,12 @@ def main():
 
         game = DosGame(session, b"W *.RTS KILLED STATE\r\nP C:\\GO.TXT\r\nA *.SAV +AFTER\r\n")
         killed_while_dosbox_plays_on(session, game)
+
+        if os.geteuid() == 0 and shutil.which("useradd"):
+            with OtherUser() as other:
+                another_user_plants_links(session, other)
+        else:
+            print("the second local user's part needs root and useradd: not run")
 
 
 if __name__ == "__main__":
