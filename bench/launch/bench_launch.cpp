@@ -285,7 +285,7 @@ double secondsOfDosBoxByHand()
                                    "-c",
                                    "CD \\",
                                    "-c",
-                                   "KIVU.EXE -gb -video 0 -volume 0 D:\\PUZZLE.GB",
+                                   "C:\\KIVU.EXE -gb -video 0 -volume 0 D:\\PUZZLE.GB",
                                    "-c",
                                    "EXIT"};
     int status = -1;
