@@ -53,8 +53,10 @@ void ArchiveController::renameRom()
     const QString lister = fs::resolve(romTallyProgramPath(m_applicationFolder));
     if (answer != AnswerYes || !fs::isFile(lister))
         return;
-    const ProgramCall call{lister, romTallyArguments(), QString(),
-                           romTallyCommand(m_applicationFolder, folder), folder};
+    const ProgramCall call{.program = lister,
+                           .arguments = romTallyArguments(),
+                           .commandText = romTallyCommand(m_applicationFolder, folder),
+                           .folderArgument = folder};
     if (const QString problem = m_processes.planAndRun(call); !problem.isEmpty()) {
         m_messages.showError(problem);
         return;

@@ -68,9 +68,13 @@ void Launcher::runGame(QString gamePath, const LaunchOptions& options)
     if (options.UseKivu == QLatin1String(schema::initial::EmulatorProgram))
         return;
     // Decided once: whether the emulator is there, what runs it, or why it cannot run.
-    const RunPlan run =
-        m_runner.plan({plan.program, plan.arguments, plan.gamePath, plan.commandText, QString(),
-                       plan.kind == GameKind::SaveState, plan.optionText, options.UseKivu});
+    const RunPlan run = m_runner.plan({.program = plan.program,
+                                       .arguments = plan.arguments,
+                                       .fileArgument = plan.gamePath,
+                                       .commandText = plan.commandText,
+                                       .fileArgumentIsStem = plan.kind == GameKind::SaveState,
+                                       .typedArguments = plan.optionText,
+                                       .shownName = options.UseKivu});
     if (!run.problem.isEmpty()) {
         m_messages.showError(run.problem);
         return;

@@ -85,7 +85,7 @@ TEST(Busy, ScopesOfEitherReasonNestAndQelIsBusyUntilTheLastEnds)
         EXPECT_TRUE(Busy::isBusy());
         EXPECT_TRUE(Busy::isBusyWith(Reason::Child));
         EXPECT_FALSE(Busy::isBusyWith(Reason::LongWork));
-        EXPECT_TRUE(ProcessRunner::isWaiting());
+        EXPECT_TRUE(Busy::isBusyWith(Busy::Reason::Child));
         EXPECT_FALSE(LongWork::isRunning());
     }
     EXPECT_FALSE(Busy::isBusy());
@@ -93,7 +93,7 @@ TEST(Busy, ScopesOfEitherReasonNestAndQelIsBusyUntilTheLastEnds)
         Busy work(Reason::LongWork);
         // Long work is no wait for a child.
         EXPECT_TRUE(Busy::isBusy());
-        EXPECT_FALSE(ProcessRunner::isWaiting());
+        EXPECT_FALSE(Busy::isBusyWith(Busy::Reason::Child));
         EXPECT_TRUE(LongWork::isRunning());
     }
     EXPECT_FALSE(Busy::isBusy());
@@ -246,12 +246,12 @@ TEST(Busy, AClickWhileARealChildRunsIsDropped)
     ASSERT_TRUE(target.shown());
     bool waiting = false;
     QTimer::singleShot(50, [&] {
-        waiting = Busy::isBusy() && ProcessRunner::isWaiting() && !LongWork::isRunning();
+        waiting = Busy::isBusy() && Busy::isBusyWith(Busy::Reason::Child) && !LongWork::isRunning();
         target.clickAndPress();
     });
 
     SystemProcessRunner runner;
-    EXPECT_EQ(runner.planAndRun({kivu, {}, QString(), QString(), QString()}), QString());
+    EXPECT_EQ(runner.planAndRun({.program = kivu}), QString());
 
     EXPECT_TRUE(waiting);
     EXPECT_EQ(target.clicks, 0);

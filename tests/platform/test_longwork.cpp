@@ -76,7 +76,7 @@ TEST(LongWork, TheWindowKeepsPaintingWhileTheWorkRunsElsewhere)
         ++ticks;
         busyDuringWork = busyDuringWork || busyCursorShown();
         // Busy, and not waiting for a child: the work borrows nothing of the wait.
-        busyWithWorkOnly = Busy::isBusy() && LongWork::isRunning() && !ProcessRunner::isWaiting();
+        busyWithWorkOnly = Busy::isBusy() && LongWork::isRunning() && !Busy::isBusyWith(Busy::Reason::Child);
     });
     timer.start();
     QThread* workThread = nullptr;

@@ -1,3 +1,4 @@
+#include "platform/busy.h"
 #include "platform/processrunner.h"
 
 #include "support/launchfixture.h"
@@ -81,7 +82,10 @@ TEST_F(ProcessRunnerTest, AKnownProgramGetsItsArgumentsAsTheyAre)
     test::installFakeKivu(dir, "MY.EXE");
     const QString game = dir.write("roms/A \"B\" C.gb");
 
-    EXPECT_EQ(runner.planAndRun({program, {"-crc", "two words", ""}, game, "shown only", QString()}),
+    EXPECT_EQ(runner.planAndRun({.program = program,
+                                 .arguments = {"-crc", "two words", ""},
+                                 .fileArgument = game,
+                                 .commandText = "shown only"}),
               QString());
 
     const auto got = records();
@@ -95,10 +99,13 @@ TEST_F(ProcessRunnerTest, AKnownProgramThatIsNotThereRunsNothing)
 {
     test::installFakeKivu(dir, "my");
     for (const QString& program : {dir.filePath("my games/KIVU.EXE"), dir.filePath("my games"), QString()})
-        EXPECT_TRUE(runner.planAndRun({program, {"-gb"}, dir.filePath("roms/a.gb"), QString(), QString()})
-                        .endsWith(" not found"));
+        EXPECT_TRUE(
+            runner
+                .planAndRun(
+                    {.program = program, .arguments = {"-gb"}, .fileArgument = dir.filePath("roms/a.gb")})
+                .endsWith(" not found"));
     EXPECT_TRUE(records().isEmpty());
-    EXPECT_FALSE(ProcessRunner::isWaiting());
+    EXPECT_FALSE(Busy::isBusyWith(Busy::Reason::Child));
 }
 
 TEST_F(ProcessRunnerTest, TheChildInheritsCurrentFolderEnvironmentAndStreams)
@@ -163,7 +170,7 @@ TEST_F(ProcessRunnerTest, AWindowsProgramGetsItsGameInWindowsForm)
     test::ScopedEnv winePrefix("WINEPREFIX", dir.filePath("prefix").toLocal8Bit());
     const QString game = dir.write("roms/Größe/Straße.gb");
 
-    EXPECT_EQ(runner.planAndRun({program, {"-gb"}, game, QString(), QString()}), QString());
+    EXPECT_EQ(runner.planAndRun({.program = program, .arguments = {"-gb"}, .fileArgument = game}), QString());
 
     const auto got = records();
     ASSERT_EQ(got.size(), 1);
@@ -199,7 +206,7 @@ TEST_F(ProcessRunnerTest, AProgramThatCannotStartIsPassedOverQuietly)
     EXPECT_EQ(records().size(), 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("text/ran-by-a-shell")));
     EXPECT_EQ(openDescriptors(), before);
-    EXPECT_FALSE(ProcessRunner::isWaiting());
+    EXPECT_FALSE(Busy::isBusyWith(Busy::Reason::Child));
 }
 
 TEST_F(ProcessRunnerTest, WaitsForTheChildWhileTheEventLoopKeepsTurning)
@@ -212,7 +219,7 @@ TEST_F(ProcessRunnerTest, WaitsForTheChildWhileTheEventLoopKeepsTurning)
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++ticks;
-        waitingSeen = ProcessRunner::isWaiting();
+        waitingSeen = Busy::isBusyWith(Busy::Reason::Child);
     });
     timer.start();
 
@@ -221,7 +228,7 @@ TEST_F(ProcessRunnerTest, WaitsForTheChildWhileTheEventLoopKeepsTurning)
     EXPECT_EQ(records().size(), 1); // written after the child's pause, just before it ends
     EXPECT_GE(ticks, 2);            // painting and timers go on during the wait
     EXPECT_TRUE(waitingSeen);
-    EXPECT_FALSE(ProcessRunner::isWaiting());
+    EXPECT_FALSE(Busy::isBusyWith(Busy::Reason::Child));
 }
 
 TEST_F(ProcessRunnerTest, AFolderArgumentGoesOverWholeAndFirst)
@@ -229,7 +236,8 @@ TEST_F(ProcessRunnerTest, AFolderArgumentGoesOverWholeAndFirst)
     const QString lister = test::installFakeKivu(dir, "app/ROMTALLY.EXE");
     const QString folder = dir.mkdir("My Roms/Game Boy");
 
-    EXPECT_EQ(runner.planAndRun({lister, {"-rename"}, QString(), QString(), folder}), QString());
+    EXPECT_EQ(runner.planAndRun({.program = lister, .arguments = {"-rename"}, .folderArgument = folder}),
+              QString());
 
     const auto got = records();
     ASSERT_EQ(got.size(), 1);
@@ -274,7 +282,7 @@ TEST_F(ProcessRunnerTest, AProgramWithoutItsRunnerIsRefusedWithWhatToInstall)
     for (const Case& c : cases) {
         test::ScopedEnv path("PATH", dir.filePath(c.path).toLocal8Bit());
         const QString program = dir.write("emu/KIVU.EXE", c.program);
-        const ProgramCall call{program, {"-gb"}, game, QString(), QString()};
+        const ProgramCall call{.program = program, .arguments = {"-gb"}, .fileArgument = game};
         const QString problem = runner.plan(call).problem;
         EXPECT_TRUE(problem.startsWith(program + " ")) << c.what << ": " << problem.toStdString();
         for (const QString& part : c.says)
@@ -282,7 +290,7 @@ TEST_F(ProcessRunnerTest, AProgramWithoutItsRunnerIsRefusedWithWhatToInstall)
         EXPECT_EQ(runner.planAndRun(call), problem) << c.what;
     }
     EXPECT_TRUE(records().isEmpty());
-    EXPECT_FALSE(ProcessRunner::isWaiting());
+    EXPECT_FALSE(Busy::isBusyWith(Busy::Reason::Child));
 }
 
 TEST_F(ProcessRunnerTest, ALinuxProgramTheSystemRefusesIsSaid)
@@ -292,14 +300,14 @@ TEST_F(ProcessRunnerTest, ALinuxProgramTheSystemRefusesIsSaid)
     QFile::setPermissions(text, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString game = dir.write("roms/tetris.gb");
 
-    const QString notAllowed = runner.planAndRun({plain, {}, game, QString(), QString()});
+    const QString notAllowed = runner.planAndRun({.program = plain, .fileArgument = game});
     EXPECT_TRUE(notAllowed.contains(plain + " could not be started: Permission denied"))
         << notAllowed.toStdString();
     EXPECT_TRUE(notAllowed.contains("chmod +x"));
-    const QString noFormat = runner.planAndRun({text, {}, game, QString(), QString()});
+    const QString noFormat = runner.planAndRun({.program = text, .fileArgument = game});
     EXPECT_TRUE(noFormat.contains(text + " could not be started: Exec format error"))
         << noFormat.toStdString();
-    EXPECT_FALSE(ProcessRunner::isWaiting());
+    EXPECT_FALSE(Busy::isBusyWith(Busy::Reason::Child));
 }
 
 TEST_F(ProcessRunnerTest, AGameWhoseNameIsNotUtf8IsNotHandedToAWindowsProgram)
@@ -309,10 +317,10 @@ TEST_F(ProcessRunnerTest, AGameWhoseNameIsNotUtf8IsNotHandedToAWindowsProgram)
     test::ScopedEnv path("PATH", dir.filePath("bin").toLocal8Bit());
     const QString game = dir.filePath("roms/pok") + QChar(0xDCE9) + "mon.gb";
 
-    const QString problem = runner.plan({program, {}, game, QString(), QString()}).problem;
+    const QString problem = runner.plan({.program = program, .fileArgument = game}).problem;
     EXPECT_TRUE(problem.contains("is not valid UTF-8")) << problem.toStdString();
     const QString slash = dir.filePath("roms/back\\slash.gb");
-    EXPECT_EQ(runner.plan({program, {}, slash, QString(), QString()}).problem,
+    EXPECT_EQ(runner.plan({.program = program, .fileArgument = slash}).problem,
               slash + " cannot be handed to a Windows program: its name holds \\, which Windows names cannot "
                       "hold. Rename the file to start it.");
 }

@@ -1,5 +1,7 @@
 #include "support/fakeprocessrunner.h"
 
+#include "platform/childprocess.h"
+
 namespace qel::test {
 
 void FakeProcessRunner::run(const QString& commandText)

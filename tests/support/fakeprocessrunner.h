@@ -10,7 +10,7 @@
 namespace qel::test {
 
 // Records the command texts it is asked to run and runs nothing. A test may hook in code
-// that runs "while the child runs", with ProcessRunner::isWaiting() true as for a real child.
+// that runs "while the child runs", busy with a child as for a real one.
 class FakeProcessRunner : public ProcessRunner {
 public:
     struct Run {
