@@ -114,6 +114,25 @@ qint64 gatherOwnFolder(const QString& folder, const QString& onDrive, const QStr
     return bytes;
 }
 
+// The entries of the game's folder, as the choice of what goes along reads them.
+QList<Neighbour> neighboursIn(const QString& folder)
+{
+    QList<Neighbour> neighbours;
+    for (const QString& name : fs::namesIn(folder)) {
+        const QString path = joinPath(folder, name);
+        struct stat info {};
+        if (::lstat(fs::encodeName(path).constData(), &info) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode)) {
+            neighbours.append({name, true, info.st_uid == ::getuid(), 0});
+            continue;
+        }
+        const fs::FileStatus file = fs::status(path);
+        neighbours.append({name, false, file.isFile && ownEntryAt(path).has_value(), file.size});
+    }
+    return neighbours;
+}
+
 // Moves the files that cannot come home into the run's Kept folder under their paths beside
 // the game, with the reasons in its KEPT record (written first, so that a stop on the way loses
 // no reason). True when every one was moved.
@@ -311,43 +330,19 @@ QString Drives::addGame(const QString& gamePath, const GameName& name)
     if (fs::entryExists(game) && makeLink(game, joinPath(driveD(), name.onDrive)))
         m_game.placed.insert(name.onDrive, gameName);
 
-    qint64 needed = kRoomMargin;
-    QHash<QString, QString> copies;
-    for (const QString& other : fs::namesIn(m_gameFolder)) {
-        if (other == gameName)
-            continue;
-        const QString path = joinPath(m_gameFolder, other);
-        if (isRealFolder(path)) {
-            // The game's own folder (an emulator's state folder) goes along under the short stem;
-            // no folder makes two games alike.
-            struct stat info {};
-            if (fs::sameName(other, m_game.stem) && ::lstat(fs::encodeName(path).constData(), &info) == 0 &&
-                info.st_uid == ::getuid())
-                needed += gatherOwnFolder(path, m_game.shortStem, other, 1, copies);
-            continue;
-        }
-        const NameParts parts = partsOf(other);
-        if (!fs::sameName(parts.stem, m_game.stem)) {
-            if (shortStem(parts.stem) == m_game.shortStem) {
-                m_problem =
-                    QStringLiteral("%1 and %2 would have the same name on the DOS drive (%3), and the "
-                                   "DOS program could mix up their files. Rename one of them to start "
-                                   "it.")
-                        .arg(joinPath(m_gameFolder, gameName), path, m_game.shortStem);
-                return QString();
-            }
-            continue;
-        }
-        // The game's own files (save states, backups) go along under the same short stem; a file
-        // of another user's beside the game is none of the game's own.
-        const QString onDrive = shortName(m_game.stem + parts.extension);
-        const fs::FileStatus file = fs::status(path);
-        if (parts.extension.size() > 4 || m_game.placed.contains(onDrive) || copies.contains(onDrive) ||
-            !file.isFile || !ownEntryAt(path))
-            continue;
-        copies.insert(onDrive, other);
-        needed += file.size;
+    const GoingAlong along = whatGoesAlong(gameName, m_game, neighboursIn(m_gameFolder));
+    if (!along.twin.isEmpty()) {
+        m_problem =
+            QStringLiteral("%1 and %2 would have the same name on the DOS drive (%3), and the DOS program "
+                           "could mix up their files. Rename one of them to start it.")
+                .arg(joinPath(m_gameFolder, gameName), joinPath(m_gameFolder, along.twin), m_game.shortStem);
+        return QString();
     }
+    QHash<QString, QString> copies = along.files;
+    qint64 needed = kRoomMargin + along.bytes;
+    if (!along.ownFolder.isEmpty())
+        needed += gatherOwnFolder(joinPath(m_gameFolder, along.ownFolder), m_game.shortStem, along.ownFolder,
+                                  1, copies);
     if (const qint64 room = freeRoom(driveD()); room >= 0 && room < needed) {
         m_problem =
             QStringLiteral("The DOS drive in %1 has no room for the game's files: they need %2 KiB and "

@@ -41,6 +41,33 @@ QString besideGamePath(const QString& onDrive, const GameOnDrive& game)
     return game.stem + parts.extension + rest;
 }
 
+GoingAlong whatGoesAlong(const QString& gameName, const GameOnDrive& game, const QList<Neighbour>& neighbours)
+{
+    GoingAlong along;
+    for (const Neighbour& neighbour : neighbours) {
+        if (neighbour.name == gameName)
+            continue;
+        if (neighbour.isFolder) {
+            if (neighbour.isOwn && along.ownFolder.isEmpty() && fs::sameName(neighbour.name, game.stem))
+                along.ownFolder = neighbour.name;
+            continue;
+        }
+        const NameParts parts = partsOf(neighbour.name);
+        if (!fs::sameName(parts.stem, game.stem)) {
+            if (along.twin.isEmpty() && shortStem(parts.stem) == game.shortStem)
+                along.twin = neighbour.name;
+            continue;
+        }
+        const QString onDrive = shortName(game.stem + parts.extension);
+        if (parts.extension.size() > 4 || !neighbour.isOwn || along.files.contains(onDrive) ||
+            game.placed.contains(onDrive))
+            continue;
+        along.files.insert(onDrive, neighbour.name);
+        along.bytes += neighbour.size;
+    }
+    return along;
+}
+
 QList<Homecoming> planHomecoming(const QList<DriveEntry>& entries, const GameOnDrive& game, bool diskWasFull,
                                  const std::function<std::optional<QString>(const QString&)>& freePlace)
 {

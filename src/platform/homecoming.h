@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-// The rule by which the files a DOS program left on drive D come home beside the game. Pure:
-// what is on the disks reaches it as values.
+// The rules of a game's files on drive D: which go along to the drive, and how the files a DOS
+// program left there come home beside the game. Pure: what is on the disks reaches them as values.
 namespace qel::dos {
 
 // Which object of the file system an entry is: the same while it is renamed, another when
@@ -30,6 +30,29 @@ struct GameOnDrive {
     // folder).
     QHash<QString, QString> placed;
 };
+
+// An entry of the game's folder, as the choice of what goes along reads it.
+struct Neighbour {
+    QString name;
+    bool isFolder = false; // a folder itself, never a link to one
+    bool isOwn = false;    // the user's own: a regular file or a link to one, or a folder
+    qint64 size = 0;
+};
+
+struct GoingAlong {
+    QHash<QString, QString> files; // by the path on drive D, the name beside the game
+    QString ownFolder;             // the game's own folder beside it, empty for none
+    QString twin;                  // a neighbour whose stem would have the game's short stem
+    qint64 bytes = 0;              // of the files
+};
+
+// What goes along with the game `gameName` to drive D: the user's own files beside it that
+// share its stem (any case, an extension of at most three characters), each under the short
+// stem, the first of a name on the drive winning; and the user's own folder of the game's stem
+// (an emulator's state folder). Another user's file is none of the game's own; no folder makes
+// two games alike, but a neighbour file whose stem would get the game's short stem is a twin.
+GoingAlong whatGoesAlong(const QString& gameName, const GameOnDrive& game,
+                         const QList<Neighbour>& neighbours);
 
 // A file the program left on drive D.
 struct DriveEntry {

@@ -245,6 +245,47 @@ TEST(DosHomecoming, EachFileGoesWhereTheRulesSay)
     EXPECT_EQ(full[1].fate, dos::Fate::Stays);
 }
 
+// What goes along with a game to drive D: the user's own files of its stem and its own folder;
+// another user's file, a link or folder of another name, a long extension never; a neighbour
+// whose stem would get the game's short stem is a twin.
+TEST(DosGoingAlong, TheGamesOwnFilesAndFolderGoAlong)
+{
+    const QString stem = dos::shortStem("Super Mario Land");
+    const dos::GameOnDrive game{"Super Mario Land", stem, {{stem + ".GB", "Super Mario Land.gb"}}};
+    const QList<dos::Neighbour> neighbours = {
+        {"Super Mario Land.gb", false, true, 65536},
+        {"Super Mario Land.rts", false, true, 100},
+        {"super mario land.SAV", false, true, 8192},
+        {"Super Mario Land.RTS", false, true, 7},  // the drive's name is taken: the first wins
+        {"Super Mario Land.GB", false, true, 1},   // the game's own name on the drive
+        {"Super Mario Land.rt1", false, false, 5}, // another user's
+        {"Super Mario Land.sgb.txt", false, true, 3},
+        {"Super Mario Land.state", false, true, 3},
+        {"Super Mario Land 2.rts", false, true, 3},
+        {"SUPER MARIO LAND", true, true, 0},
+        {"Super Mario Land", true, true, 0}, // a second folder of the name: the first wins
+        {"SNAP", true, true, 0},
+    };
+    const dos::GoingAlong along = dos::whatGoesAlong("Super Mario Land.gb", game, neighbours);
+    EXPECT_EQ(along.files, (QHash<QString, QString>{{stem + ".RTS", "Super Mario Land.rts"},
+                                                    {stem + ".SAV", "super mario land.SAV"}}));
+    EXPECT_EQ(along.bytes, 8292);
+    EXPECT_EQ(along.ownFolder, "SUPER MARIO LAND");
+    EXPECT_TRUE(along.twin.isEmpty());
+
+    EXPECT_TRUE(
+        dos::whatGoesAlong("Super Mario Land.gb", game, {{"Other", true, false, 0}}).ownFolder.isEmpty());
+    EXPECT_TRUE(dos::whatGoesAlong("Super Mario Land.gb", game, {{"Super Mario Land", true, false, 0}})
+                    .ownFolder.isEmpty())
+        << "another user's folder";
+    const QString twin = dos::shortStem("Super Mario Land") + ".sgb";
+    const dos::GameOnDrive real{"Super Mario Land", dos::shortStem("Super Mario Land"), {}};
+    EXPECT_EQ(dos::whatGoesAlong("Super Mario Land.gb", real, {{twin, false, true, 1}}).twin, twin);
+    EXPECT_TRUE(
+        dos::whatGoesAlong("Super Mario Land.gb", real, {{real.shortStem, true, true, 0}}).twin.isEmpty())
+        << "a folder of the short stem's name is no twin";
+}
+
 // A game's short name depends on its own name only: the same at every launch while neighbours
 // come and go, and never a neighbour's.
 TEST_F(DosDrives, TheShortNameIsTheSameWhateverTheNeighbours)
