@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -142,6 +143,13 @@ bool Busy::isQuestionOpen()
 bool Busy::dropsInput()
 {
     return isBusy() && !isQuestionOpen();
+}
+
+void Busy::waitUntil(const std::function<bool()>& ended)
+{
+    while (!ended())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
 }
 
 } // namespace qel

@@ -31,6 +31,13 @@ public:
     // Whether QEL is busy for this reason, whatever else it is busy with.
     static bool isBusyWith(Reason reason);
 
+    // The wait of a busy scope: takes the events as they come until `ended` is true, then once
+    // more, so that input that came in with the end is dropped too. Events are taken directly
+    // rather than through an event loop, which would not run again once the program has been
+    // asked to quit, while the wait has to end before its caller may go on. Whatever ends the
+    // wait must bring an event (a notifier, a timer, a posted call) so that the last pass wakes.
+    static void waitUntil(const std::function<bool()>& ended);
+
     // Runs `call` on the main thread once QEL is busy no more: queued when the last scope ends,
     // or at once when none is open. Nothing when `context` is gone by then. For what must wait
     // for the child or the work: a request to close.

@@ -153,8 +153,7 @@ int runChild(const CommandLine& start, const ChildOptions& options)
 
     // The wait keeps the window painting and answering the window manager, but QEL is busy: what
     // the user types or clicks meanwhile is dropped, as if the program were blocked. It lasts
-    // until the child has ended, also when the program is asked to quit meanwhile: events are
-    // taken directly, as an event loop would not run again once the program is quitting.
+    // until the child has ended, also when the program is asked to quit meanwhile (Busy::waitUntil).
     ChildWait wait;
     bool ended = false;
     std::unique_ptr<QSocketNotifier> outputNotifier;
@@ -177,8 +176,7 @@ int runChild(const CommandLine& start, const ChildOptions& options)
         QObject::connect(&poll, &QTimer::timeout, [pid, &ended] { ended = childHasEnded(pid); });
         poll.start();
     }
-    while (!ended)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    Busy::waitUntil([&ended] { return ended; });
     endNotifier.reset();
     if (pidFd >= 0)
         ::close(pidFd);
@@ -189,8 +187,6 @@ int runChild(const CommandLine& start, const ChildOptions& options)
         passOn(pipeFds[0], *output);
         ::close(pipeFds[0]);
     }
-    // Input that came in with the child's end is dropped too.
-    QCoreApplication::processEvents();
     return 0;
 }
 

@@ -74,10 +74,8 @@ void LongWork::run(const std::function<void()>& work)
     cursorLater.start(kBusyCursorDelayMs);
     std::exception_ptr failure;
     std::atomic<bool> done = false;
-    // Each pass waits for the next event; the end of the work posts one, to the application,
-    // which outlives this call. Events are taken directly rather than through an event loop,
-    // which would not run again once the program has been asked to quit, while the work still
-    // has to end before its caller may go on.
+    // The end of the work posts an event to the application, which outlives this call, so that
+    // the wait wakes; input that came in with the end is dropped too.
     workers().start([&work, &failure, &done] {
         try {
             work();
@@ -88,10 +86,7 @@ void LongWork::run(const std::function<void()>& work)
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
     });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    // Input that came in with the end of the work is dropped too.
-    QCoreApplication::processEvents();
+    Busy::waitUntil([&done] { return done.load(); });
     if (failure)
         std::rethrow_exception(failure);
 }
