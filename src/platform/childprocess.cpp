@@ -3,8 +3,6 @@
 #include "platform/filenames.h"
 #include "platform/wine.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
 
