@@ -155,6 +155,92 @@ zip_int64_t putMember(zip_t* archive, const Member& member)
     return index;
 }
 
+struct Gathered {
+    std::vector<Member> members;
+    int result = ZipResult::Ok;
+};
+
+// The files to pack, by their names as found: a path that names no file is left out, and so is
+// the archive itself (packing it into itself would destroy it); one that cannot be read stops it.
+Gathered gatherMembers(const QStringList& memberPaths, const QString& realArchive)
+{
+    Gathered gathered;
+    for (const QString& path : memberPaths) {
+        // Asked of the system with the name's exact bytes: the name need not be UTF-8.
+        const QString realPath = fs::resolve(path);
+        if (!fs::isFile(realPath) || sameFile(realPath, realArchive))
+            continue;
+        if (::access(fs::encodeName(realPath).constData(), R_OK) != 0)
+            return {{}, ZipResult::OpenError};
+        struct stat st {};
+        Member member{realPath, fs::encodeName(realPath.mid(realPath.lastIndexOf(QLatin1Char('/')) + 1))};
+        if (::stat(fs::encodeName(realPath).constData(), &st) == 0)
+            member.mode = st.st_mode;
+        gathered.members.push_back(member);
+    }
+    if (gathered.members.empty())
+        gathered.result = ZipResult::NothingToDo;
+    return gathered;
+}
+
+// The file the archive is written to, and the one guard that removes it unless it took the
+// archive's place.
+class WorkingArchive {
+public:
+    explicit WorkingArchive(const QString& archive)
+        : m_archive(archive), m_working(workingArchivePath(archive)), m_aside(m_working != archive)
+    {
+    }
+    ~WorkingArchive()
+    {
+        if (m_aside && !m_committed)
+            ::unlink(fs::encodeName(m_working).constData());
+    }
+    WorkingArchive(const WorkingArchive&) = delete;
+    WorkingArchive& operator=(const WorkingArchive&) = delete;
+
+    bool start() const { return !m_aside || startWorkingArchive(m_archive, m_working); }
+    QString path() const { return m_working; }
+    // Puts the written archive in place.
+    bool commit()
+    {
+        m_committed = !m_aside || ::rename(fs::encodeName(m_working).constData(),
+                                           fs::encodeName(m_archive).constData()) == 0;
+        return m_committed;
+    }
+
+private:
+    QString m_archive;
+    QString m_working;
+    bool m_aside;
+    bool m_committed = false;
+};
+
+// Writes the members into the archive at `path`: libzip writes a temporary file beside it and
+// renames it over the old one only when everything has been written.
+int writeArchive(const QString& path, const std::vector<Member>& members, const PendingEvents& pendingEvents)
+{
+    int openError = ZIP_ER_OK;
+    zip_t* archive = lz().zip_open(fs::encodeName(path).constData(), ZIP_CREATE, &openError);
+    if (!archive)
+        return resultOfOpenError(openError);
+    const auto failed = [archive] {
+        const int result = resultOfCloseError(lz().zip_error_code_zip(lz().zip_get_error(archive)));
+        lz().zip_discard(archive);
+        return result;
+    };
+    for (const Member& member : members) {
+        if (putMember(archive, member) < 0)
+            return failed();
+    }
+    if (pendingEvents)
+        lz().zip_register_progress_callback_with_state(archive, 0.01, reportProgress, nullptr,
+                                                       const_cast<PendingEvents*>(&pendingEvents));
+    if (lz().zip_close(archive) != 0)
+        return failed();
+    return ZipResult::Ok;
+}
+
 } // namespace
 
 int packArchive(const QString& archivePath, const QStringList& memberPaths,
@@ -167,70 +253,16 @@ int packArchive(const QString& archivePath, const QStringList& memberPaths,
     // libzip writes beside the archive and renames over it: an archive that is
     // a link to one kept elsewhere has the file it names replaced, and stays a link.
     const QString realArchive = ReplacementFile::followLinks(fs::resolveForWrite(archivePath));
-
-    std::vector<Member> members;
-    for (const QString& path : memberPaths) {
-        // Asked of the system with the name's exact bytes: the name need not be UTF-8.
-        const QString realPath = fs::resolve(path);
-        if (!fs::isFile(realPath))
-            continue;
-        // Packing an archive into itself would destroy it.
-        if (sameFile(realPath, realArchive))
-            continue;
-        if (::access(fs::encodeName(realPath).constData(), R_OK) != 0)
-            return ZipResult::OpenError;
-        struct stat st {};
-        Member member{realPath, fs::encodeName(realPath.mid(realPath.lastIndexOf(QLatin1Char('/')) + 1))};
-        if (::stat(fs::encodeName(realPath).constData(), &st) == 0)
-            member.mode = st.st_mode;
-        members.push_back(member);
-    }
-    if (members.empty())
-        return ZipResult::NothingToDo;
-
-    const QString working = workingArchivePath(realArchive);
-    const bool aside = working != realArchive;
-    if (aside && !startWorkingArchive(realArchive, working))
+    const Gathered gathered = gatherMembers(memberPaths, realArchive);
+    if (gathered.result != ZipResult::Ok)
+        return gathered.result;
+    WorkingArchive working(realArchive);
+    if (!working.start())
         return ZipResult::TempFileError;
-    const auto dropWorking = [&] {
-        if (aside)
-            ::unlink(fs::encodeName(working).constData());
-    };
-
-    int openError = ZIP_ER_OK;
-    zip_t* archive = lz().zip_open(fs::encodeName(working).constData(), ZIP_CREATE, &openError);
-    if (!archive) {
-        dropWorking();
-        return resultOfOpenError(openError);
-    }
-
-    for (const Member& member : members) {
-        if (putMember(archive, member) < 0) {
-            const int result = resultOfCloseError(lz().zip_error_code_zip(lz().zip_get_error(archive)));
-            lz().zip_discard(archive);
-            dropWorking();
-            return result;
-        }
-    }
-
-    if (pendingEvents)
-        lz().zip_register_progress_callback_with_state(archive, 0.01, reportProgress, nullptr,
-                                                       const_cast<PendingEvents*>(&pendingEvents));
-
-    // libzip writes a temporary file beside the archive and renames it over
-    // the old one only when everything has been written.
-    if (lz().zip_close(archive) != 0) {
-        const int result = resultOfCloseError(lz().zip_error_code_zip(lz().zip_get_error(archive)));
-        lz().zip_discard(archive);
-        dropWorking();
+    if (const int result = writeArchive(working.path(), gathered.members, pendingEvents);
+        result != ZipResult::Ok)
         return result;
-    }
-    if (aside &&
-        ::rename(fs::encodeName(working).constData(), fs::encodeName(realArchive).constData()) != 0) {
-        dropWorking();
-        return ZipResult::CreateError;
-    }
-    return ZipResult::Ok;
+    return working.commit() ? ZipResult::Ok : ZipResult::CreateError;
 }
 
 int packSelectedFile(const QString& folder, const QString& fileName, const PendingEvents& pendingEvents)
