@@ -13,6 +13,8 @@
 #include "support/fakemessagebox.h"
 #include "support/launchfixture.h"
 #include "support/scopedtmpfs.h"
+#include "support/standinrecords.h"
+#include "support/tempfolder.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -38,49 +40,13 @@ struct DosRun {
 QList<DosRun> readRuns(const QString& file)
 {
     QList<DosRun> runs;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return runs;
-    DosRun run;
-    for (QByteArray line : in.readAll().split('\n')) {
-        line = line.chopped(line.endsWith('\r') ? 1 : 0);
-        const qsizetype tab = line.indexOf('\t');
-        const QByteArray name = tab < 0 ? line : line.left(tab);
-        const QString value = tab < 0 ? QString() : QString::fromLatin1(line.mid(tab + 1));
-        if (name == "tail")
-            run.tail = value;
-        else if (name == "folder")
-            run.folder = value;
-        else if (name == "opened")
-            run.openedSize = value.toLongLong();
-        else if (name == "saved")
-            run.saved = value;
-        else if (name == "end")
-            runs << std::exchange(run, DosRun());
+    for (const test::RecordedRun& recorded : test::readRecordedRuns(file)) {
+        const QByteArray opened = recorded.value("opened");
+        runs.append(
+            {QString::fromLatin1(recorded.value("tail")), QString::fromLatin1(recorded.value("folder")),
+             opened.isNull() ? -1 : opened.toLongLong(), QString::fromLatin1(recorded.value("saved"))});
     }
     return runs;
-}
-
-// Writes a file under its exact bytes (the test folder's own writer takes text names).
-void writeRaw(const QString& path, const QByteArray& bytes)
-{
-    const int fd = ::open(fs::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
-    ::close(fd);
-}
-
-QByteArray readRaw(const QString& path)
-{
-    QByteArray bytes;
-    const int fd = ::open(fs::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return bytes;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, got);
-    ::close(fd);
-    return bytes;
 }
 
 class DosLaunch : public ::testing::Test {
@@ -102,7 +68,7 @@ protected:
 
     QString record() const { return emulators + "/RECORD.TXT"; }
     // What the DOS program does after its record (see dosrecorder.asm).
-    void script(const QByteArray& steps) { writeRaw(emulators + "/SCRIPT.TXT", steps); }
+    void script(const QByteArray& steps) { test::writeBytes(emulators + "/SCRIPT.TXT", steps); }
 
     test::ScopedCurrentFolder keepFolder;
     test::TempFolder dir;
@@ -145,7 +111,7 @@ TEST_F(DosLaunch, EveryGameOpensUnderADosName)
     };
     for (qsizetype i = 0; i < games.size(); ++i) {
         QDir().mkpath(QFileInfo(dir.filePath(games[i])).absolutePath());
-        writeRaw(dir.filePath(games[i]), QByteArray(100 + int(i), 'R'));
+        test::writeBytes(dir.filePath(games[i]), QByteArray(100 + int(i), 'R'));
     }
     for (const QString& game : games)
         launcher.runGame(dir.filePath(game), options);
@@ -185,7 +151,8 @@ TEST_F(DosLaunch, TheSaveStateStaysWithTheGame)
     dir.write("My Roms/Mario Land 2.RTS", "PLAYED STATE");
     options.BackRTS = true;
     launcher.runGame(game, options);
-    EXPECT_EQ(readRaw(fs::resolve(dir.filePath("My Roms/Mario Land 2.RT_"))), QByteArray("PLAYED STATE"));
+    EXPECT_EQ(test::readBytes(fs::resolve(dir.filePath("My Roms/Mario Land 2.RT_"))),
+              QByteArray("PLAYED STATE"));
     EXPECT_EQ(dir.read("My Roms/Mario Land 2.RTS"), QByteArray("saved by the DOS stand-in\r\n"));
     EXPECT_EQ(QDir(dir.filePath("My Roms")).entryList(QDir::Files).size(), 4);
 
@@ -253,7 +220,7 @@ TEST_F(DosLaunch, EverySaveComesHomeAsTheEmulatorLeftIt)
                            "qel-dos-\\w+/Kept/GAMES.LST")
             .match(said);
     ASSERT_TRUE(kept.hasMatch()) << said.toStdString();
-    EXPECT_EQ(readRaw(kept.captured()), QByteArray("EMULATOR'S LIST"));
+    EXPECT_EQ(test::readBytes(kept.captured()), QByteArray("EMULATOR'S LIST"));
 }
 
 // DOSBox that cannot start says why and exits with status 0; the program never ran.

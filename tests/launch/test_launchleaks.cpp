@@ -4,6 +4,7 @@
 
 #include "platform/processrunner.h"
 #include "settings/settingsstore.h"
+#include "support/descriptors.h"
 #include "support/fakemessagebox.h"
 #include "support/launchfixture.h"
 
@@ -28,13 +29,6 @@ constexpr bool kAddressSanitizer = false;
 #else
 constexpr bool kAddressSanitizer = false;
 #endif
-
-qsizetype openDescriptors()
-{
-    return QDir(QStringLiteral("/proc/self/fd"))
-        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
-        .size();
-}
 
 // VmRSS from /proc/self/status, in KiB.
 qint64 residentKiB()
@@ -77,11 +71,11 @@ TEST(LaunchLeaks, AThousandLaunchesLeaveDescriptorsAndMemoryFlat)
 
     // The first launches fill caches and pools that then stay.
     launch(50);
-    const qsizetype descriptors = openDescriptors();
+    const qsizetype descriptors = test::openDescriptors();
     const qint64 resident = residentKiB();
     launch(950);
 
-    EXPECT_EQ(openDescriptors(), descriptors);
+    EXPECT_EQ(test::openDescriptors(), descriptors);
     // AddressSanitizer holds freed memory back on purpose and finds leaks itself.
     if (!kAddressSanitizer) {
         ASSERT_GT(resident, 0);

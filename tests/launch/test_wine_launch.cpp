@@ -8,6 +8,7 @@
 #include "settings/settingsstore.h"
 #include "support/fakemessagebox.h"
 #include "support/launchfixture.h"
+#include "support/standinrecords.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -35,26 +36,15 @@ struct WindowsRun {
 QList<WindowsRun> readRuns(const QString& file)
 {
     QList<WindowsRun> runs;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return runs;
-    WindowsRun run;
-    for (const QByteArray& line : in.readAll().split('\n')) {
-        const qsizetype tab = line.indexOf('\t');
-        const QByteArray name = line.left(tab);
-        const QString value = QString::fromUtf8(line.mid(tab + 1));
-        if (name == "commandline")
-            run.commandLine = value;
-        else if (name == "argument")
-            run.arguments << value;
-        else if (name == "folder")
-            run.folder = value;
-        else if (name == "opened")
-            run.opened = value == "1";
-        else if (name == "size")
-            run.size = value.toLongLong();
-        else if (name == "end")
-            runs << std::exchange(run, WindowsRun());
+    for (const test::RecordedRun& recorded : test::readRecordedRuns(file)) {
+        WindowsRun run{QString::fromUtf8(recorded.value("commandline")),
+                       {},
+                       QString::fromUtf8(recorded.value("folder")),
+                       recorded.value("opened") == "1",
+                       recorded.value("size").isNull() ? -1 : recorded.value("size").toLongLong()};
+        for (const QByteArray& argument : recorded.values("argument"))
+            run.arguments << QString::fromUtf8(argument);
+        runs << run;
     }
     return runs;
 }

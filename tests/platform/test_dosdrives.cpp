@@ -30,25 +30,6 @@ dos::GameName gameNameOf(const QString& path, bool wholeNameIsStem)
     return dos::gameName(QFileInfo(path).fileName(), wholeNameIsStem);
 }
 
-bool isLink(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(fs::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(mode)) << path.toStdString();
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 QStringList namesIn(const QString& folder)
 {
     QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
@@ -94,8 +75,9 @@ TEST_F(DosDrives, TheGameIsLinkedAndItsOwnFilesCopiedUnderOneShortStem)
         EXPECT_EQ(QFileInfo(drives.driveC()).symLinkTarget(), emulators);
         EXPECT_EQ(namesIn(drives.driveD()), QStringList({stem + ".RTS", stem + ".RT_", stem + ".SGB"}));
         EXPECT_EQ(QFileInfo(drives.driveD() + "/" + stem + ".SGB").symLinkTarget(), game);
-        EXPECT_FALSE(isLink(drives.driveD() + "/" + stem + ".RTS")) << "a copy: a rename must not lose it";
-        EXPECT_EQ(readFile(drives.driveD() + "/" + stem + ".RT_"), QByteArray("BACKUP"));
+        EXPECT_FALSE(test::isLink(drives.driveD() + "/" + stem + ".RTS"))
+            << "a copy: a rename must not lose it";
+        EXPECT_EQ(test::readBytes(drives.driveD() + "/" + stem + ".RT_"), QByteArray("BACKUP"));
         ASSERT_TRUE(drives.seal());
         EXPECT_TRUE(drives.bringHome().isEmpty());
     }
@@ -122,20 +104,20 @@ TEST_F(DosDrives, WhatTheProgramWroteComesHomeUnderTheGamesOwnName)
         // the old state renamed to a backup and a new one written, a battery save appended, the
         // backup written anew, a new numbered state, and files and a folder of the program's own
         ASSERT_TRUE(QFile::rename(d + ".RTS", d + ".BAK"));
-        writeFile(d + ".RTS", "NEW STATE");
-        writeFile(d + ".SAV", " MORE", QIODevice::Append);
-        writeFile(d + ".RT_", "NEW BACKUP");
-        writeFile(d + ".RT1", "STATE 1");
-        writeFile(drives.driveD() + "/SCREEN01.PCX", "PICTURE");
+        test::writeBytes(d + ".RTS", "NEW STATE");
+        test::appendBytes(d + ".SAV", " MORE");
+        test::writeBytes(d + ".RT_", "NEW BACKUP");
+        test::writeBytes(d + ".RT1", "STATE 1");
+        test::writeBytes(drives.driveD() + "/SCREEN01.PCX", "PICTURE");
         QDir(drives.driveD()).mkdir("SNAP");
-        writeFile(drives.driveD() + "/SNAP/SHOT1.BMP", "SHOT");
+        test::writeBytes(drives.driveD() + "/SNAP/SHOT1.BMP", "SHOT");
 
         EXPECT_EQ(drives.bringHome().toStdString(), "");
     }
     EXPECT_EQ(dir.read("My Roms/Zelda [!].BAK"), QByteArray("OLD STATE")) << "the old state is kept";
     EXPECT_EQ(dir.read("My Roms/Zelda [!].rts"), QByteArray("NEW STATE"));
     EXPECT_EQ(dir.read("My Roms/Zelda [!].sav"), QByteArray("BATTERY MORE"));
-    EXPECT_TRUE(isLink(roms + "/Zelda [!].RT_"));
+    EXPECT_TRUE(test::isLink(roms + "/Zelda [!].RT_"));
     EXPECT_EQ(dir.read("elsewhere/zelda backup"), QByteArray("NEW BACKUP"));
     EXPECT_EQ(dir.read("My Roms/Zelda [!].RT1"), QByteArray("STATE 1"));
     EXPECT_EQ(dir.read("My Roms/SCREEN01.PCX"), QByteArray("PICTURE"));
@@ -163,9 +145,9 @@ TEST_F(DosDrives, AFileWhoseNameIsTakenBesideTheGameIsKeptAndNamed)
         ASSERT_TRUE(drives.seal());
         const QString d = drives.driveD();
         for (const char* name : {"GAMES.LST", "README.TXT", "SNAP0001.PCX", "TETRIS.RTS", "FRESH.TXT"})
-            writeFile(d + "/" + name, QByteArray("EMULATOR'S ") + name);
+            test::writeBytes(d + "/" + name, QByteArray("EMULATOR'S ") + name);
         QDir(d).mkdir("SNAPS");
-        writeFile(d + "/SNAPS/VICTIM", "EMULATOR'S VICTIM");
+        test::writeBytes(d + "/SNAPS/VICTIM", "EMULATOR'S VICTIM");
         message = drives.bringHome();
     }
     ASSERT_EQ(runs().size(), 1) << "kept";
@@ -173,7 +155,7 @@ TEST_F(DosDrives, AFileWhoseNameIsTakenBesideTheGameIsKeptAndNamed)
     EXPECT_EQ(namesIn(drivesFolder + "/" + run), QStringList({"KEPT", "Kept"})) << "the drives are gone";
     for (const char* name : {"GAMES.LST", "README.TXT", "SNAP0001.PCX", "TETRIS.RTS", "SNAPS/VICTIM"}) {
         EXPECT_TRUE(message.contains(keptIn(run, name))) << name << "\n" << message.toStdString();
-        EXPECT_EQ(readFile(keptIn(run, name)),
+        EXPECT_EQ(test::readBytes(keptIn(run, name)),
                   QByteArray("EMULATOR'S ") + QByteArray(name).replace("SNAPS/", ""))
             << "kept: " << name;
     }
@@ -181,7 +163,7 @@ TEST_F(DosDrives, AFileWhoseNameIsTakenBesideTheGameIsKeptAndNamed)
     EXPECT_EQ(dir.read("My Roms/readme.txt"), QByteArray("MY README"));
     EXPECT_EQ(dir.read("My Roms/Tetris.RTS"), QByteArray("TETRIS STATE"));
     EXPECT_EQ(dir.read("elsewhere/victim"), QByteArray("NOT YOURS"));
-    EXPECT_TRUE(isLink(roms + "/SNAP0001.PCX"));
+    EXPECT_TRUE(test::isLink(roms + "/SNAP0001.PCX"));
     EXPECT_EQ(dir.read("My Roms/FRESH.TXT"), QByteArray("EMULATOR'S FRESH.TXT")) << "a free name comes home";
     EXPECT_FALSE(QFileInfo::exists(keptIn(run, "FRESH.TXT")));
 }
@@ -339,9 +321,9 @@ TEST_F(DosDrives, AGameNamedByItsStemKeepsEveryDotOfIt)
     const QString stem = stemOf("Tetris v1.1");
     EXPECT_EQ(drives.addGame(roms + "/Tetris v1.1", gameNameOf(roms + "/Tetris v1.1", true)), "D:\\" + stem);
     EXPECT_EQ(namesIn(drives.driveD()), QStringList({stem + ".GB", stem + ".RTS"}));
-    EXPECT_EQ(readFile(drives.driveD() + "/" + stem + ".RTS"), QByteArray("V1.1 STATE"));
+    EXPECT_EQ(test::readBytes(drives.driveD() + "/" + stem + ".RTS"), QByteArray("V1.1 STATE"));
     ASSERT_TRUE(drives.seal());
-    writeFile(drives.driveD() + "/" + stem + ".RTS", "NEW V1.1 STATE");
+    test::writeBytes(drives.driveD() + "/" + stem + ".RTS", "NEW V1.1 STATE");
     EXPECT_TRUE(drives.bringHome().isEmpty());
     EXPECT_EQ(dir.read("My Roms/Tetris v1.1.RTS"), QByteArray("NEW V1.1 STATE"));
     EXPECT_EQ(dir.read("My Roms/Tetris v1.RTS"), QByteArray("V1 STATE"));
@@ -453,13 +435,13 @@ TEST_F(DosDrives, ARunLeftByAQelThatEndedComesHomeAtTheNextStartAndIsSaidOnce)
     EXPECT_TRUE(said.contains(roms + "/Super Mario Land.rts")) << said.toStdString();
     const QString kept = keptIn(runs().value(0), "GAMES.LST");
     EXPECT_TRUE(said.contains(kept)) << said.toStdString();
-    EXPECT_EQ(readFile(kept), QByteArray("EMULATOR'S LIST"));
+    EXPECT_EQ(test::readBytes(kept), QByteArray("EMULATOR'S LIST"));
 
     // Each later start says where kept files are, and nothing more.
     const QString again = dos::recoverLeftRuns();
     EXPECT_FALSE(again.contains("QEL ended")) << again.toStdString();
     EXPECT_TRUE(again.contains(kept)) << again.toStdString();
-    EXPECT_EQ(readFile(kept), QByteArray("EMULATOR'S LIST")) << "and still kept";
+    EXPECT_EQ(test::readBytes(kept), QByteArray("EMULATOR'S LIST")) << "and still kept";
 }
 
 TEST_F(DosDrives, ARunWhoseQelStillRunsIsLeftAlone)
@@ -468,9 +450,9 @@ TEST_F(DosDrives, ARunWhoseQelStillRunsIsLeftAlone)
     dos::Drives drives(emulators);
     drives.addGame(game, gameNameOf(game, false));
     ASSERT_TRUE(drives.seal());
-    writeFile(drives.driveD() + "/TETRIS.RTS", "PLAYING");
+    test::writeBytes(drives.driveD() + "/TETRIS.RTS", "PLAYING");
     EXPECT_TRUE(dos::recoverLeftRuns().isEmpty());
-    EXPECT_EQ(readFile(drives.driveD() + "/TETRIS.RTS"), QByteArray("PLAYING"));
+    EXPECT_EQ(test::readBytes(drives.driveD() + "/TETRIS.RTS"), QByteArray("PLAYING"));
     EXPECT_FALSE(QFileInfo::exists(roms + "/tetris.RTS"));
     EXPECT_TRUE(drives.bringHome().isEmpty());
     EXPECT_EQ(dir.read("My Roms/tetris.RTS"), QByteArray("PLAYING"));

@@ -28,19 +28,6 @@ namespace {
 
 constexpr uid_t kOtherUser = 65534; // nobody
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
-
 QStringList namesIn(const QString& folder)
 {
     QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
@@ -151,18 +138,19 @@ protected:
 TEST_F(LeftRuns, ARunStaysLiveWhileTheProgramThatInheritedItsLockRuns)
 {
     const pid_t dosbox =
-        runCutShort([this](const QString& d) { writeFile(inDrive(d, ".RTS"), "NEW STATE"); }, true);
+        runCutShort([this](const QString& d) { test::writeBytes(inDrive(d, ".RTS"), "NEW STATE"); }, true);
     ASSERT_GT(dosbox, 0);
     ASSERT_EQ(runs().size(), 1);
     EXPECT_TRUE(dos::recoverLeftRuns().isEmpty());
-    EXPECT_EQ(readFile(onDrive(onlyRun(), ".RTS")), QByteArray("NEW STATE")) << "the drives are as they were";
-    EXPECT_EQ(readFile(rts), QByteArray("GOOD STATE"));
+    EXPECT_EQ(test::readBytes(onDrive(onlyRun(), ".RTS")), QByteArray("NEW STATE"))
+        << "the drives are as they were";
+    EXPECT_EQ(test::readBytes(rts), QByteArray("GOOD STATE"));
 
     ::kill(dosbox, SIGTERM);
     waitUntilEnded(dosbox);
     const QString said = dos::recoverLeftRuns();
     EXPECT_TRUE(said.contains(rts)) << said.toStdString();
-    EXPECT_EQ(readFile(rts), QByteArray("NEW STATE"));
+    EXPECT_EQ(test::readBytes(rts), QByteArray("NEW STATE"));
     EXPECT_TRUE(runs().isEmpty());
 }
 
@@ -175,13 +163,13 @@ TEST_F(LeftRuns, NothingIsWrittenThroughWhatAppearedDuringTheRun)
     ::chmod(fs::encodeName(secret).constData(), 0600);
     const QString other = dir.mkdir("other folder");
     const auto swapSave = [&](const QString& d) {
-        writeFile(inDrive(d, ".SAV"), "EMULATOR'S BATTERY");
+        test::writeBytes(inDrive(d, ".SAV"), "EMULATOR'S BATTERY");
         QFile::remove(sav);
         QFile::link(secret, sav);
     };
     const auto swapFolder = [&](const QString& d) {
-        writeFile(inDrive(d, ".SAV"), "EMULATOR'S BATTERY");
-        writeFile(d + "/NEW.TXT", "NEW");
+        test::writeBytes(inDrive(d, ".SAV"), "EMULATOR'S BATTERY");
+        test::writeBytes(d + "/NEW.TXT", "NEW");
         QDir().rename(roms, roms + " (moved)");
         QFile::link(other, roms);
     };
@@ -191,11 +179,11 @@ TEST_F(LeftRuns, NothingIsWrittenThroughWhatAppearedDuringTheRun)
               {"the folder", swapFolder}}) {
             const QString said =
                 atTheNextStart ? (runCutShort(swap), dos::recoverLeftRuns()) : playAndBringHome(swap);
-            EXPECT_EQ(readFile(secret), QByteArray("PRIVATE")) << what;
+            EXPECT_EQ(test::readBytes(secret), QByteArray("PRIVATE")) << what;
             EXPECT_TRUE(namesIn(other).isEmpty()) << what;
             ASSERT_EQ(runs().size(), 1) << what;
             const QString kept = onlyRun() + "/Kept/Super Mario Land.sav";
-            EXPECT_EQ(readFile(kept), QByteArray("EMULATOR'S BATTERY")) << what;
+            EXPECT_EQ(test::readBytes(kept), QByteArray("EMULATOR'S BATTERY")) << what;
             EXPECT_TRUE(said.contains(kept)) << what << ": " << said.toStdString();
             // Back as it was, for the next round.
             dos::removeTree(drivesFolder);
@@ -204,7 +192,7 @@ TEST_F(LeftRuns, NothingIsWrittenThroughWhatAppearedDuringTheRun)
                 QDir().rename(roms + " (moved)", roms);
             }
             QFile::remove(sav);
-            writeFile(sav, "GOOD BATTERY");
+            test::writeBytes(sav, "GOOD BATTERY");
         }
     }
 }
@@ -216,21 +204,21 @@ TEST_F(LeftRuns, AnotherUsersFileBesideTheGameIsNotTheGames)
     if (!isRoot())
         GTEST_SKIP() << "needs root to make a file of another user";
     QFile::remove(rts);
-    writeFile(rts, "OTHER USER'S STATE");
+    test::writeBytes(rts, "OTHER USER'S STATE");
     ASSERT_EQ(::lchown(fs::encodeName(rts).constData(), kOtherUser, kOtherUser), 0);
     const QString victim = dir.write("private/victim.sav", "PRIVATE");
     const QString said = playAndBringHome([&](const QString& d) {
         EXPECT_FALSE(QFileInfo::exists(inDrive(d, ".RTS"))) << "not the game's own";
-        writeFile(inDrive(d, ".RTS"), "EMULATOR'S STATE");
-        writeFile(d + "/SUPER.CFG", "EMULATOR'S CONFIG");
+        test::writeBytes(inDrive(d, ".RTS"), "EMULATOR'S STATE");
+        test::writeBytes(d + "/SUPER.CFG", "EMULATOR'S CONFIG");
         // a link of the other user's, planted during the run
         QFile::link(victim, roms + "/SUPER.CFG");
         ::lchown(fs::encodeName(roms + "/SUPER.CFG").constData(), kOtherUser, kOtherUser);
     });
-    EXPECT_EQ(readFile(rts), QByteArray("OTHER USER'S STATE"));
-    EXPECT_EQ(readFile(victim), QByteArray("PRIVATE"));
-    EXPECT_EQ(readFile(onlyRun() + "/Kept/Super Mario Land.RTS"), QByteArray("EMULATOR'S STATE"));
-    EXPECT_EQ(readFile(onlyRun() + "/Kept/SUPER.CFG"), QByteArray("EMULATOR'S CONFIG"));
+    EXPECT_EQ(test::readBytes(rts), QByteArray("OTHER USER'S STATE"));
+    EXPECT_EQ(test::readBytes(victim), QByteArray("PRIVATE"));
+    EXPECT_EQ(test::readBytes(onlyRun() + "/Kept/Super Mario Land.RTS"), QByteArray("EMULATOR'S STATE"));
+    EXPECT_EQ(test::readBytes(onlyRun() + "/Kept/SUPER.CFG"), QByteArray("EMULATOR'S CONFIG"));
     EXPECT_TRUE(said.contains("Super Mario Land.RTS")) << said.toStdString();
 }
 
@@ -239,11 +227,11 @@ TEST_F(LeftRuns, AnotherUsersFileBesideTheGameIsNotTheGames)
 TEST_F(LeftRuns, AStateCutShortIsKeptAndOfferedAgain)
 {
     const QString said = playAndBringHome([&](const QString& d) {
-        writeFile(inDrive(d, ".RTS"), "");
-        writeFile(inDrive(d, ".SAV"), "NEW BATTERY");
+        test::writeBytes(inDrive(d, ".RTS"), "");
+        test::writeBytes(inDrive(d, ".SAV"), "NEW BATTERY");
     });
-    EXPECT_EQ(readFile(rts), QByteArray("GOOD STATE"));
-    EXPECT_EQ(readFile(sav), QByteArray("NEW BATTERY"));
+    EXPECT_EQ(test::readBytes(rts), QByteArray("GOOD STATE"));
+    EXPECT_EQ(test::readBytes(sav), QByteArray("NEW BATTERY"));
     EXPECT_TRUE(said.contains("Super Mario Land.rts")) << said.toStdString();
 
     EXPECT_TRUE(dos::keptRunsOf(roms, "Super Mario Land 2").isEmpty());
@@ -256,7 +244,7 @@ TEST_F(LeftRuns, AStateCutShortIsKeptAndOfferedAgain)
     EXPECT_TRUE(dos::recoverLeftRuns().contains(kept[0].files[0].path)) << "said at each start";
 
     EXPECT_TRUE(dos::putKeptHome(kept[0], roms).isEmpty());
-    EXPECT_EQ(readFile(rts), QByteArray(""));
+    EXPECT_EQ(test::readBytes(rts), QByteArray(""));
     EXPECT_TRUE(runs().isEmpty());
     EXPECT_TRUE(dos::recoverLeftRuns().isEmpty());
 }
@@ -265,7 +253,7 @@ TEST_F(LeftRuns, AStateCutShortIsKeptAndOfferedAgain)
 // made and nothing comes home; the run waits, is said, and comes home once the folder is back.
 TEST_F(LeftRuns, ARunWhoseGameFolderIsAwayWaitsForIt)
 {
-    runCutShort([this](const QString& d) { writeFile(inDrive(d, ".RTS"), "NEW STATE"); });
+    runCutShort([this](const QString& d) { test::writeBytes(inDrive(d, ".RTS"), "NEW STATE"); });
     ASSERT_TRUE(QDir().rename(roms, roms + " (unplugged)"));
     for (int start = 0; start < 2; ++start) {
         const QString said = dos::recoverLeftRuns();
@@ -275,7 +263,7 @@ TEST_F(LeftRuns, ARunWhoseGameFolderIsAwayWaitsForIt)
     }
     ASSERT_TRUE(QDir().rename(roms + " (unplugged)", roms));
     EXPECT_TRUE(dos::recoverLeftRuns().contains(rts));
-    EXPECT_EQ(readFile(rts), QByteArray("NEW STATE"));
+    EXPECT_EQ(test::readBytes(rts), QByteArray("NEW STATE"));
     EXPECT_TRUE(runs().isEmpty());
 }
 
@@ -287,18 +275,18 @@ TEST_F(LeftRuns, TheGamesOwnStateFolderComesHomeUnderItsName)
     dir.mkdir("My Roms/" + shortStem); // left by an earlier QEL
     EXPECT_EQ(playAndBringHome([&](const QString& d) {
                   QDir(d).mkdir(shortStem);
-                  writeFile(d + "/" + shortStem + "/STATE.1", "STATE ONE");
+                  test::writeBytes(d + "/" + shortStem + "/STATE.1", "STATE ONE");
               }).toStdString(),
               "");
-    EXPECT_EQ(readFile(roms + "/Super Mario Land/STATE.1"), QByteArray("STATE ONE"));
+    EXPECT_EQ(test::readBytes(roms + "/Super Mario Land/STATE.1"), QByteArray("STATE ONE"));
     EXPECT_EQ(playAndBringHome([&](const QString& d) {
-                  EXPECT_EQ(readFile(d + "/" + shortStem + "/STATE.1"), QByteArray("STATE ONE"));
-                  writeFile(d + "/" + shortStem + "/STATE.1", "STATE ONE AGAIN");
-                  writeFile(d + "/" + shortStem + "/STATE.2", "STATE TWO");
+                  EXPECT_EQ(test::readBytes(d + "/" + shortStem + "/STATE.1"), QByteArray("STATE ONE"));
+                  test::writeBytes(d + "/" + shortStem + "/STATE.1", "STATE ONE AGAIN");
+                  test::writeBytes(d + "/" + shortStem + "/STATE.2", "STATE TWO");
               }).toStdString(),
               "");
-    EXPECT_EQ(readFile(roms + "/Super Mario Land/STATE.1"), QByteArray("STATE ONE AGAIN"));
-    EXPECT_EQ(readFile(roms + "/Super Mario Land/STATE.2"), QByteArray("STATE TWO"));
+    EXPECT_EQ(test::readBytes(roms + "/Super Mario Land/STATE.1"), QByteArray("STATE ONE AGAIN"));
+    EXPECT_EQ(test::readBytes(roms + "/Super Mario Land/STATE.2"), QByteArray("STATE TWO"));
     EXPECT_TRUE(runs().isEmpty());
 }
 
@@ -347,11 +335,11 @@ TEST_F(LeftRuns, ARunFolderIsReadWarily)
 
     const QString escaping = makeRunFolder(drivesFolder, "qel-dos-escape",
                                            dos::recordText(recordOfTheGame(roms, "../escaped.rts")));
-    writeFile(escaping + "/D/" + dos::shortStem("Super Mario Land") + ".RTS", "ESCAPING");
+    test::writeBytes(escaping + "/D/" + dos::shortStem("Super Mario Land") + ".RTS", "ESCAPING");
 
     dos::recoverLeftRuns();
-    EXPECT_EQ(readFile(theirs), QByteArray("NOT A RUN'S")) << "never entered";
-    EXPECT_EQ(readFile(rts), QByteArray("GOOD STATE"));
+    EXPECT_EQ(test::readBytes(theirs), QByteArray("NOT A RUN'S")) << "never entered";
+    EXPECT_EQ(test::readBytes(rts), QByteArray("GOOD STATE"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("escaped.rts")));
     EXPECT_TRUE(QFileInfo::exists(piped + "/RUN"));
 }
@@ -366,10 +354,10 @@ TEST_F(LeftRuns, ARunLeftInTheTemporaryFolderByAnEarlierQelComesHome)
                               (dos::shortStem("Super Mario Land") + ".RTS").toLatin1().toHex() + '\t' +
                               QByteArray("Super Mario Land.rts").toHex() + "\t1 10 0 0\n";
     const QString old = makeRunFolder(dir.filePath("tmp"), "qel-dos-old", record);
-    writeFile(old + "/D/" + dos::shortStem("Super Mario Land") + ".RTS", "STATE FROM BEFORE");
+    test::writeBytes(old + "/D/" + dos::shortStem("Super Mario Land") + ".RTS", "STATE FROM BEFORE");
     const QString said = dos::recoverLeftRuns();
     EXPECT_TRUE(said.contains(rts)) << said.toStdString();
-    EXPECT_EQ(readFile(rts), QByteArray("STATE FROM BEFORE"));
+    EXPECT_EQ(test::readBytes(rts), QByteArray("STATE FROM BEFORE"));
     EXPECT_TRUE(namesIn(dir.filePath("tmp")).isEmpty());
     EXPECT_TRUE(runs().isEmpty());
 }

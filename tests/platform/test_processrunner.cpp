@@ -1,6 +1,7 @@
 #include "platform/busy.h"
 #include "platform/processrunner.h"
 
+#include "support/descriptors.h"
 #include "support/launchfixture.h"
 #include "support/printers.h"
 #include "support/programheaders.h"
@@ -29,12 +30,6 @@ protected:
     test::ScopedEnv recordEnv{"QEL_FAKE_KIVU_RECORD", record.toLocal8Bit()};
     SystemProcessRunner runner;
 };
-
-int openDescriptors()
-{
-    return int(
-        QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
-}
 
 // Points one of the program's standard streams at a file for as long as it lives.
 class RedirectedStream {
@@ -183,7 +178,7 @@ TEST_F(ProcessRunnerTest, AProgramThatCannotStartIsPassedOverQuietly)
 {
     test::installFakeKivu(dir, "kivu/KIVU.EXE");
     runner.run(dir.filePath("kivu/KIVU.EXE")); // anything set up once for the first child
-    const int before = openDescriptors();
+    const qsizetype before = test::openDescriptors();
     dir.write("win/GAME.EXE", "MZ");
     dir.write("text/readme.txt", "not a program");
     // executable, but no program: a shell would run it as a script
@@ -205,7 +200,7 @@ TEST_F(ProcessRunnerTest, AProgramThatCannotStartIsPassedOverQuietly)
 
     EXPECT_EQ(records().size(), 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("text/ran-by-a-shell")));
-    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(test::openDescriptors(), before);
     EXPECT_FALSE(Busy::isBusyWith(Busy::Reason::Child));
 }
 

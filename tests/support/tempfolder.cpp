@@ -50,10 +50,10 @@ void makeFolders(const QByteArray& path)
     ::mkdir(path.constData(), 0777);
 }
 
-void writeFile(const QByteArray& path, const QByteArray& bytes)
+void writeFile(const QByteArray& path, const QByteArray& bytes, int mode = O_TRUNC)
 {
     makeFolders(path.left(path.lastIndexOf('/')));
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | mode | O_CLOEXEC, 0666);
     if (fd < 0)
         return;
     for (qsizetype done = 0; done < bytes.size();) {
@@ -113,6 +113,29 @@ QString TempFolder::mkdirRaw(const QByteArray& relative)
 QByteArray TempFolder::readRaw(const QByteArray& relative) const
 {
     return readFile(fs::encodeName(m_dir.path()) + '/' + relative);
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    writeFile(fs::encodeName(path), bytes);
+}
+
+void appendBytes(const QString& path, const QByteArray& bytes)
+{
+    writeFile(fs::encodeName(path), bytes, O_APPEND);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    if (::access(fs::encodeName(path).constData(), R_OK) != 0)
+        return QByteArrayLiteral("<missing>");
+    return readFile(fs::encodeName(path));
+}
+
+bool isLink(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(fs::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 } // namespace qel::test

@@ -29,4 +29,12 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Files anywhere, by their names' exact bytes. Written anew, with the folders above made:
+void writeBytes(const QString& path, const QByteArray& bytes);
+void appendBytes(const QString& path, const QByteArray& bytes);
+// The file's bytes, or "<missing>" when there is none to read (an empty file reads empty).
+QByteArray readBytes(const QString& path);
+// True when the entry at `path` is itself a symbolic link.
+bool isLink(const QString& path);
+
 } // namespace qel::test
