@@ -1,5 +1,6 @@
 #include "app/commandargument.h"
 
+#include "platform/fileaccess.h"
 #include "platform/filesystem.h"
 
 namespace qel {
@@ -14,20 +15,8 @@ QString fromStartFolder(const QString& argument, const QString& startFolder)
     if (argument.isEmpty() || argument.startsWith(QLatin1Char('/')) ||
         !startFolder.startsWith(QLatin1Char('/')))
         return argument;
-    QStringList folder = startFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QStringList names;
-    for (const QString& name : argument.split(QLatin1Char('/'))) {
-        if (name.isEmpty() || name == QLatin1String("."))
-            continue;
-        if (name == QLatin1String("..") && names.isEmpty()) {
-            if (!folder.isEmpty())
-                folder.removeLast();
-            continue;
-        }
-        names << name;
-    }
+    QString path = fs::absoluteFrom(argument, startFolder);
     // A trailing separator stays: it says the path names a folder.
-    QString path = QLatin1Char('/') + (folder + names).join(QLatin1Char('/'));
     if (argument.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     return path;

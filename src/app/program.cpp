@@ -55,6 +55,9 @@ void Program::loadMainWindow()
         return;
     m_frontend = std::make_unique<Frontend>(m_services);
     connect(&m_frontend->startup(), &StartupController::ended, this, [this] {
+        // Already ended by a request that came while a box of the exit save waited.
+        if (m_ended)
+            return;
         m_ended = true;
         emit ended();
     });
@@ -71,7 +74,10 @@ void Program::requestEnd()
 {
     if (m_ended)
         return;
-    if (m_frontend) {
+    // Once the window is unloaded its exit work runs, and what waits for events there is a box of
+    // the exit save (a file it could not write): at a logout nobody answers it, so the program
+    // ends now, leaving every event loop, the box's too. The box's text went to standard error.
+    if (m_frontend && !m_frontend->startup().isUnloaded()) {
         m_frontend->startup().unload();
         return;
     }

@@ -29,7 +29,8 @@ public:
     // A request to end from outside the window (a termination signal, the
     // desktop session's end): the main window is closed the normal way, with
     // its exit save. During the splash nothing has been loaded, so there is
-    // nothing to save and the program ends at once.
+    // nothing to save and the program ends at once; so it does while a box of
+    // the exit save waits for an answer that a logout never gives.
     void requestEnd();
 
     Splash* splash() const { return m_splash.get(); }

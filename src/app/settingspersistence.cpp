@@ -195,11 +195,15 @@ QList<SettingsProblem> SettingsPersistence::LoadSettings()
 
 void SettingsPersistence::SaveSettings()
 {
+    // What the exit save says goes to standard error too: a request to end (a logout) while its
+    // box waits ends the program, and the box with it.
+    EchoedMessageBox messages(*m_services.messages);
+
     // A failed update is said once: the box then shows what is true, and that is what is saved.
     const bool startWithDesktop = m_window.about()->StartWin()->value() == 1;
     const QString problem = m_services.startEntry->update(startWithDesktop, m_services.startCommand);
     if (!problem.isEmpty()) {
-        m_services.messages->showError(problem);
+        messages.showError(problem);
         m_window.about()->StartWin()->setValue(startWithDesktop ? 0 : 1);
     }
 
@@ -216,7 +220,7 @@ void SettingsPersistence::SaveSettings()
     }
     // The last chance to hear of it: these settings are gone when the program ends.
     if (!batch.commit() && !settings.writeProblem().isEmpty())
-        m_services.messages->showError(settings.writeProblem());
+        messages.showError(settings.writeProblem());
 }
 
 void SettingsPersistence::ShowKivuInfo(const QString& folder)

@@ -103,7 +103,9 @@ QString workingArchivePath(const QString& archive)
     const qsizetype nameLimit = limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX);
     if (name.size() + libzipSuffix <= nameLimit)
         return archive;
-    return fs::decodeName(folder + '/' + ReplacementFile::workingName(name, nameLimit - libzipSuffix));
+    return fs::decodeName(
+        folder + '/' +
+        ReplacementFile::besideName(name, nameLimit - libzipSuffix, QByteArrayLiteral(".qel-new")));
 }
 
 // The working archive starts as the archive itself: a second link to it, which

@@ -228,7 +228,8 @@ QString Registry::userAutostartFolder()
     QString base = fs::decodeName(qgetenv("XDG_CONFIG_HOME"));
     if (!base.startsWith(QLatin1Char('/')))
         base = joinPath(fs::decodeName(qgetenv("HOME")), QStringLiteral(".config"));
-    return joinPath(QDir::cleanPath(base), QStringLiteral("autostart"));
+    // As the system reads it: a ".." after a link climbs out of what the link names.
+    return joinPath(fs::absoluteFrom(base, fs::currentFolder()), QStringLiteral("autostart"));
 }
 
 QStringList Registry::systemAutostartFolders()
@@ -238,7 +239,7 @@ QStringList Registry::systemAutostartFolders()
          qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         // Relative entries are invalid and ignored.
         if (dir.startsWith(QLatin1Char('/')))
-            folders << joinPath(QDir::cleanPath(dir), QStringLiteral("autostart"));
+            folders << joinPath(fs::absoluteFrom(dir, QStringLiteral("/")), QStringLiteral("autostart"));
     }
     if (folders.isEmpty())
         folders << QStringLiteral("/etc/xdg/autostart");

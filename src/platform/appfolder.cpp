@@ -22,17 +22,17 @@ QString realFolder(const QString& folder)
 ApplicationFolder chooseApplicationFolder(const FolderSources& sources)
 {
     if (!sources.qelHome.isEmpty()) {
-        const QString& home = sources.qelHome;
-        const QString absolute =
-            home.startsWith(QLatin1Char('/')) ? home : joinPath(sources.currentFolder, home);
-        return {QDir::cleanPath(absolute), FolderSource::QelHome};
+        // As the system reads it: "link/../data" is the data folder beside the folder the link
+        // names, which a text's cleaning would take for the one beside the link.
+        return {fs::absoluteFrom(sources.qelHome, sources.currentFolder), FolderSource::QelHome};
     }
     if (isInstalledCopy(sources.programFolder, sources.installFolder)) {
         // The base directory rules of XDG: an empty or relative value is ignored.
         QString base = sources.dataHome;
         if (!base.startsWith(QLatin1Char('/')))
             base = joinPath(sources.homeFolder, QStringLiteral(".local/share"));
-        return {QDir::cleanPath(joinPath(base, QStringLiteral("QEL"))), FolderSource::DataHome};
+        return {fs::absoluteFrom(joinPath(base, QStringLiteral("QEL")), sources.currentFolder),
+                FolderSource::DataHome};
     }
     return {QDir::cleanPath(sources.programFolder), FolderSource::ProgramFolder};
 }
@@ -74,7 +74,7 @@ ApplicationFolder locateApplicationFolder(const QString& homeOption)
     sources.installFolder = realFolder(installFolder());
     sources.dataHome = fs::pathVariable("XDG_DATA_HOME");
     const QString home = fs::pathVariable("HOME");
-    sources.homeFolder = home.isEmpty() ? QDir::homePath() : QDir::cleanPath(home);
+    sources.homeFolder = home.isEmpty() ? QDir::homePath() : home;
     const ApplicationFolder folder = chooseApplicationFolder(sources);
     if (folder.source == FolderSource::DataHome)
         fs::makeFolders(folder.path);

@@ -27,10 +27,11 @@ struct FolderSources {
 };
 
 // QEL_HOME (or --home) wins, made absolute: launches change the current folder, and a
-// relative path would then name another folder. Otherwise an installed copy
-// keeps its data in $XDG_DATA_HOME/QEL (default ~/.local/share/QEL), since the
-// folder of its program file is the system's; a copy run from anywhere else
-// uses its own folder. No trailing separator except at the root.
+// relative path would then name another folder. It is taken as the system reads it
+// (fs::absoluteFrom): "link/../data" is the "data" beside the folder the link names.
+// Otherwise an installed copy keeps its data in $XDG_DATA_HOME/QEL (default
+// ~/.local/share/QEL), since the folder of its program file is the system's; a copy
+// run from anywhere else uses its own folder. No trailing separator except at the root.
 ApplicationFolder chooseApplicationFolder(const FolderSources& sources);
 
 // Whether the program runs from the folder the build installs it to. Decided

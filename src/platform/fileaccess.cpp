@@ -201,6 +201,27 @@ QString absolutePath(const QString& path)
     return current.endsWith(QLatin1Char('/')) ? current + path : current + QLatin1Char('/') + path;
 }
 
+QString absoluteFrom(const QString& path, const QString& folder)
+{
+    QStringList names;
+    if (!path.startsWith(QLatin1Char('/')))
+        names = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // The names of `folder` hold no link: a ".." right after them is its parent on the disk too.
+    qsizetype linkFree = names.size();
+    for (const QString& name : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (name == QLatin1String("."))
+            continue;
+        if (name == QLatin1String("..") && names.size() == linkFree) {
+            if (!names.isEmpty())
+                names.removeLast();
+            linkFree = names.size();
+            continue;
+        }
+        names << name;
+    }
+    return QLatin1Char('/') + names.join(QLatin1Char('/'));
+}
+
 QString canonicalPath(const QString& path)
 {
     if (path.isEmpty())

@@ -60,6 +60,13 @@ QString currentFolder();
 // bytes kept; nothing resolved).
 QString absolutePath(const QString& path);
 
+// The path as the system reads it, taken from `folder` when relative: `folder` is one that holds
+// no link (the current folder as the system gives it). Only what cannot change the file named is
+// cleaned: "." and empty names go, and so does each ".." that follows the root or `folder`'s own
+// names, taking one name off. A ".." after one of the path's own names stays, since that name may
+// be a link whose parent is another folder than the text's. No separator at the end but the root.
+QString absoluteFrom(const QString& path, const QString& folder);
+
 // The path with every link and "." or ".." resolved, or an empty text when it names nothing.
 QString canonicalPath(const QString& path);
 

@@ -1,5 +1,9 @@
 #include "platform/messagebox.h"
 
+#include "platform/filenames.h"
+
+#include <cstdio>
+
 namespace qel {
 
 MessageBoxLayout decodeMessageStyle(int style)
@@ -64,6 +68,15 @@ QString messageDisplayText(const QString& text)
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return shown;
+}
+
+int EchoedMessageBox::show(const QString& text, int style, const QString& title)
+{
+    // A name in the text keeps its bytes, as in the file system.
+    const QByteArray line = "qel: " + fs::encodeName(messageDisplayText(text)) + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+    return m_box.show(text, style, title);
 }
 
 } // namespace qel

@@ -43,6 +43,17 @@ public:
     }
 };
 
+// A box whose text goes to standard error too, as "qel: <text>", before it shows: for what is
+// said as the program ends, when a logout may end the program with the box still unread.
+class EchoedMessageBox : public MessageBox {
+public:
+    explicit EchoedMessageBox(MessageBox& box) : m_box(box) {}
+    int show(const QString& text, int style, const QString& title = QString()) override;
+
+private:
+    MessageBox& m_box;
+};
+
 // What a style number asks for, decoded once for the real box and for tests.
 struct MessageBoxLayout {
     enum class Icon { None, Critical, Question, Warning, Information };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace qel {
@@ -10,13 +11,19 @@ namespace qel {
 // the program is killed halfway.
 //
 // The new version is written to an unnamed file in the target's folder
-// (O_TMPFILE) that only takes a name, the fixed working name
-// ".<name>.qel-new", just before the rename. A name too long for that to fit
-// the file system's limit is shortened in its working name and tagged with a
-// digest of the whole name. Where the file system offers no
-// unnamed files the working name is used from the start. Either way a kill can
-// leave at most that one working file beside the target, and the next
-// replacement of the same file takes it over; it never piles up.
+// (O_TMPFILE) that only takes a name just before the rename: a working name of
+// its own, ".<name>.<8 random letters and digits>.qel-new", made unique by the
+// system (a name taken already is refused, and another is drawn), so that two
+// programs saving the same file at once never touch each other's working file.
+// A name too long for that to fit the file system's limit is shortened in its
+// working name and tagged with a digest of the whole name. Where the file
+// system offers no unnamed files the working name is made from the start.
+//
+// A working file is locked (flock) by its saver for as long as it has a name.
+// A kill leaves at most one working file a save, which a later replacement in
+// that folder takes away (a folder is looked through at most once a second),
+// with any other of that form: only one whose lock can be taken, since its
+// saver has ended. The working file of a saver that still runs is never removed.
 class ReplacementFile {
 public:
     enum class Links {
@@ -31,6 +38,8 @@ public:
 
     // The file that commit() replaces.
     QString targetPath() const { return m_target; }
+    // The new version's working name, once it has one (from open() where the file system offers
+    // no unnamed files, else from commit()); empty before.
     QString workingPath() const;
 
     // Starts the new version, empty. It gets the permissions of the file it
@@ -48,9 +57,14 @@ public:
     // it is no link.
     static QString followLinks(const QString& path);
 
-    // The working name for a file called `name` in a folder whose file system
-    // takes names of at most `limit` bytes.
-    static QByteArray workingName(const QByteArray& name, qsizetype limit);
+    // A name of at most `limit` bytes for a file of QEL's own beside the file called `name`:
+    // "." + name + suffix, or where that is too long, the beginning of the name tagged with a
+    // digest of all of it, so that two long names alike in their first bytes never share one,
+    // and the same name always gets the same one.
+    static QByteArray besideName(const QByteArray& name, qsizetype limit, const QByteArray& suffix);
+
+    // Whether `name` has the form of a working name (of any file).
+    static bool isWorkingName(QByteArrayView name);
 
     // The errno of the step that failed.
     int error() const { return m_error; }
@@ -58,9 +72,14 @@ public:
 private:
     bool fail();
     void discard();
+    QByteArray newWorkingName() const;
+    bool createNamed();
+    bool linkUnnamed();
 
     QString m_target;
-    QByteArray m_working;
+    QByteArray m_folder;  // the target's folder, as the system names it
+    QByteArray m_stem;    // what every working name of the target starts with
+    QByteArray m_working; // the working file's path once it has a name
     bool m_named = false; // the new version is linked under the working name
     int m_fd = -1;
     int m_error = 0;

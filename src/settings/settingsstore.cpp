@@ -57,7 +57,8 @@ QString SettingsStore::defaultFilePath()
             return QString();
         base = home + QStringLiteral("/.config");
     }
-    return QDir::cleanPath(base) + QStringLiteral("/QEL/Kivu.ini");
+    // As the system reads it: a ".." after a link climbs out of what the link names.
+    return fs::absoluteFrom(base, fs::currentFolder()) + QStringLiteral("/QEL/Kivu.ini");
 }
 
 QString SettingsStore::problem() const

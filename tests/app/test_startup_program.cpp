@@ -506,6 +506,51 @@ TEST_F(ProgramOnDisplay, StartingWithTheDesktopRunsThisProgramWithTheDataFolderI
     }
 }
 
+// A data folder named through a link and "..": the folder the system finds is the data folder,
+// so its emulator runs and the entry that starts QEL with the desktop names it, never the
+// folder of that name beside the link.
+TEST_F(ProgramOnDisplay, ADataFolderNamedThroughALinkIsTheOneTheSystemFinds)
+{
+    TempFolder place;
+    place.mkdir("elsewhere/inner");
+    const QString link = place.filePath("link");
+    ASSERT_TRUE(QFile::link("elsewhere/inner", link));
+    for (const QString& data : {place.filePath("elsewhere/data"), place.filePath("data")}) {
+        ASSERT_TRUE(QDir().mkpath(data));
+        ASSERT_TRUE(QFile::copy(qel::test::fakeKivuPath(), data + "/KIVU.EXE"));
+        QFile::setPermissions(data + "/KIVU.EXE", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QString wanted = QFileInfo(place.filePath("elsewhere/data")).canonicalFilePath();
+    program.setWorkingDirectory(place.path());
+    for (const bool asOption : {false, true}) {
+        SCOPED_TRACE(asOption ? "--home" : "QEL_HOME");
+        config.write("QEL/Kivu.ini", "[Options]\nUseKivu=KIVU.EXE\nStartWin=1\n");
+        QFile::remove(config.filePath("autostart/QEL.desktop"));
+        QFile::remove(record());
+        if (asOption)
+            env.insert("QEL_HOME", place.filePath("data"));
+        else
+            env.insert("QEL_HOME", link + "/../data");
+        startProgram(asOption ? QStringList{"--home", "link/../data", game} : QStringList{game});
+        ASSERT_TRUE(waitFor([&] { return !FakeKivuRecord::readAll(record()).isEmpty(); }))
+            << "the emulator never ran";
+        ASSERT_TRUE(waitFor([&] { return mainWindowShown(); }));
+
+        endBySignal();
+
+        const QList<FakeKivuRecord> runs = FakeKivuRecord::readAll(record());
+        ASSERT_EQ(runs.size(), 1);
+        EXPECT_EQ(QFileInfo(runs[0].program).canonicalFilePath(), wanted + "/KIVU.EXE");
+        const QByteArray entry = config.read("autostart/QEL.desktop");
+        // As given: the relative one from the folder QEL was started in, as the system names it.
+        const QString given =
+            asOption ? QFileInfo(place.path()).canonicalFilePath() + "/link/../data" : link + "/../data";
+        const QByteArray home = qel::desktopExecValue(given).toUtf8();
+        EXPECT_TRUE(entry.contains(" --home " + home + "\n")) << entry.toStdString();
+        EXPECT_EQ(QFileInfo(link + "/../data").canonicalFilePath(), wanted);
+    }
+}
+
 } // namespace
 
 // True when the process has `file` open.

@@ -139,4 +139,32 @@ TEST_F(ProgramTest, AnEndRequestedLaterClosesTheWindowWithTheExitSave)
     EXPECT_EQ(fixture.settings.read("Options", "InTray"), "1");
 }
 
+// At a logout nobody answers a box of the exit save: a request to end while it waits ends the
+// program, and what it said is on standard error too.
+TEST_F(ProgramTest, AnEndRequestedWhileABoxOfTheExitSaveWaitsEndsTheProgram)
+{
+    Program program(fixture.services(), {});
+    QSignalSpy created(&program, &Program::frontendCreated);
+    QSignalSpy ended(&program, &Program::ended);
+    program.start();
+    ASSERT_TRUE(created.count() == 1 || created.wait(5000));
+    fixture.startEntry.failure = "The entry that starts QEL with the desktop could not be written.";
+    int endedWhileShown = -1;
+    fixture.messages.whileShown = [&](const QString&) {
+        program.requestEnd();
+        endedWhileShown = int(ended.count());
+    };
+
+    testing::internal::CaptureStderr();
+    program.frontend()->window().close();
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(fixture.messages.shown().size(), 1);
+    EXPECT_EQ(fixture.messages.shown()[0].text, fixture.startEntry.failure);
+    EXPECT_EQ(endedWhileShown, 1);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_NE(said.find("qel: " + fixture.startEntry.failure.toStdString() + "\n"), std::string::npos)
+        << said;
+}
+
 } // namespace

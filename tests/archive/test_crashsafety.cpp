@@ -3,6 +3,7 @@
 #include "archive/zippacker.h"
 #include "archive/zipunpacker.h"
 #include "platform/messagebox.h"
+#include "platform/replacementfile.h"
 
 #include "support/crashloop.h"
 #include "support/programs/crashwriter.h"
@@ -39,9 +40,10 @@ TEST(ArchiveCrashSafety, AKilledUnpackLeavesTheOldOrTheNewFileAndNoLitter)
     ASSERT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join('\n').toStdString();
     EXPECT_GT(outcome.seen[0], 0);
     EXPECT_GT(outcome.seen[1], 0);
-    // A kill can leave at most the one working file, which the next unpacking takes over.
+    // A kill can leave at most the one working file, which the next unpacking takes away.
     EXPECT_LE(outcome.mostStrays, 1) << outcome.strays.join(", ").toStdString();
-    EXPECT_TRUE(outcome.strays.isEmpty() || outcome.strays == QStringList{QStringLiteral(".game.gb.qel-new")})
+    EXPECT_TRUE(outcome.strays.isEmpty() || (outcome.strays.first().startsWith(QStringLiteral(".game.gb.")) &&
+                                             ReplacementFile::isWorkingName(outcome.strays.first().toUtf8())))
         << outcome.strays.join(", ").toStdString();
 
     EXPECT_EQ(unpackArchive(archives[1], roms, [](const QString&) { return int(AnswerYes); }),

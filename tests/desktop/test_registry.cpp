@@ -374,8 +374,11 @@ TEST(Registry, TheUserFolderComesFromXdgConfigHomeAndTheSystemOnesFromXdgConfigD
         QByteArray configHome;
         QString folder;
     } homes[] = {
-        {"/srv/ann/config", "/srv/ann/config/autostart"},   {"/srv/ann/config/", "/srv/ann/config/autostart"},
-        {"relative/config", "/home/ann/.config/autostart"}, {"", "/home/ann/.config/autostart"},
+        {"/srv/ann/config", "/srv/ann/config/autostart"},
+        {"/srv/ann/config/", "/srv/ann/config/autostart"},
+        {"relative/config", "/home/ann/.config/autostart"},
+        {"", "/home/ann/.config/autostart"},
+        {"/srv/link/../config", "/srv/link/../config/autostart"},
         {QByteArray(), "/home/ann/.config/autostart"},
     };
     ScopedEnv home("HOME", "/home/ann");

@@ -224,8 +224,10 @@ class Session:
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return self
 
-    def start(self, arguments=()):
-        self.process = subprocess.Popen([self.program, *arguments], env=self.env)
+    def start(self, arguments=(), stderr=None):
+        """Starts the program and waits for its main window; `stderr`, a file open for writing,
+        takes what the program writes to its standard error."""
+        self.process = subprocess.Popen([self.program, *arguments], env=self.env, stderr=stderr)
         window = wait_for(self.main_window, 30)
         assert window, "the main window never appeared"
         return window

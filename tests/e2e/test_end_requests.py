@@ -2,6 +2,10 @@
 - while a box of the start-up load waits for an answer (a settings file whose value cannot be
   applied, or one that cannot be read), SIGTERM ends the program within seconds and leaves the
   settings file as it was;
+- while the box of an exit save that could not write the settings waits (the settings folder's
+  place taken by a FIFO, /dev/null or a plain file, Kivu.ini a link into a missing folder),
+  SIGTERM, SIGHUP and SIGINT each end the program within seconds, what the box says is on its
+  standard error too, and the settings file is as it was;
 - during each kind of long work (packing a big ROM, unpacking an archive of many members, reading
   a folder of many files, loading a long games list), a window manager's close or SIGTERM is kept
   and carried out when the work ends: the program saves and ends, and the work is whole.
@@ -80,6 +84,49 @@ def startup_boxes(session):
         assert snapshot(ini) == before, "%s: the settings file changed" % name
     remove(ini)
     write(ini, good)
+
+
+def exit_save_boxes(session):
+    """Every settings place the exit save cannot write, with every signal that ends a session:
+    the program ends while the box that says so waits, and says it on its standard error too."""
+    config = session.env["XDG_CONFIG_HOME"]
+    elsewhere = os.path.join(session.root, "elsewhere")
+    os.mkdir(elsewhere)
+    fifo, plain = os.path.join(elsewhere, "fifo"), os.path.join(elsewhere, "plain")
+    os.mkfifo(fifo)
+    write(plain, b"not a folder\n")
+    link = os.path.join(elsewhere, "linked")
+    os.makedirs(os.path.join(link, "QEL"))
+    missing = os.path.join(session.root, "unmounted")
+    os.symlink(os.path.join(missing, "Kivu.ini"), os.path.join(link, "QEL", "Kivu.ini"))
+    # The settings folder's place, and the entry that the save could not write.
+    cases = {
+        "XDG_CONFIG_HOME a FIFO": (fifo, fifo),
+        "XDG_CONFIG_HOME /dev/null": ("/dev/null", "/dev/null"),
+        "XDG_CONFIG_HOME a plain file": (plain, plain),
+        "Kivu.ini a link into a missing folder": (link, os.path.join(link, "QEL", "Kivu.ini")),
+    }
+    said = os.path.join(session.root, "stderr")
+    try:
+        for name, (place, watched) in cases.items():
+            for ending in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+                what = "%s, %s" % (name, ending.name)
+                session.env["XDG_CONFIG_HOME"] = place
+                before = snapshot(watched)
+                with open(said, "wb") as stderr:
+                    session.start(stderr=stderr)
+                # The first request closes the window: the exit save runs and cannot write.
+                session.process.send_signal(signal.SIGTERM)
+                assert wait_for(lambda: error_boxes(session), 30), "%s: no box of the exit save" % what
+                session.process.send_signal(ending)
+                assert session.wait_exit(10) == 0, what
+                with open(said, "rb") as f:
+                    output = f.read()
+                assert b"qel: The settings could not be saved in " in output, "%s: %r" % (what, output)
+                assert snapshot(watched) == before, "%s: the settings file changed" % what
+                assert not os.path.lexists(missing), "%s: a folder was made through the link" % what
+    finally:
+        session.env["XDG_CONFIG_HOME"] = config
 
 
 def write(path, data):
@@ -221,8 +268,9 @@ def main():
         session.lay_out()
         works = (pack, unpack, folder_read, list_load)
         only = os.environ.get("QEL_E2E_ONLY")
-        if not only:
-            startup_boxes(session)
+        for boxes in (startup_boxes, exit_save_boxes):
+            if not only or boxes.__name__ == only:
+                boxes(session)
         for work in [w for w in works if not only or w.__name__ == only]:
             for way in ("window close", "SIGTERM"):
                 work(session, way)

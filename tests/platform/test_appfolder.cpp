@@ -43,6 +43,14 @@ TEST(ApplicationFolder, ComesFromQelHomeThenTheInstalledCopysDataFolderThenThePr
         {"absolute QEL_HOME", sources("/srv/qel/", build), "/srv/qel", FolderSource::QelHome},
         {"relative QEL_HOME", sources("data", build), "/home/ann/games/data", FolderSource::QelHome},
         {"QEL_HOME upwards", sources("../kivu", build), "/home/ann/kivu", FolderSource::QelHome},
+        // After a name of its own, ".." stays: that name may be a link whose parent is elsewhere.
+        {"QEL_HOME through a name and up", sources("link/../kivu", build), "/home/ann/games/link/../kivu",
+         FolderSource::QelHome},
+        {"absolute QEL_HOME through a name and up", sources("/srv/link/../qel", build), "/srv/link/../qel",
+         FolderSource::QelHome},
+        {"QEL_HOME with empty and \".\" names", sources("/srv//./qel/.", build), "/srv/qel",
+         FolderSource::QelHome},
+        {"QEL_HOME above the root", sources("/../../srv/qel", build), "/srv/qel", FolderSource::QelHome},
         {"QEL_HOME in an installed copy", sources("data", "/usr/bin"), "/home/ann/games/data",
          FolderSource::QelHome},
         {"installed copy", sources("", "/usr/bin"), "/home/ann/.local/share/QEL", FolderSource::DataHome},
@@ -50,6 +58,8 @@ TEST(ApplicationFolder, ComesFromQelHomeThenTheInstalledCopysDataFolderThenThePr
          "/home/ann/.local/share/QEL", FolderSource::DataHome},
         {"installed copy, XDG_DATA_HOME", sources("", "/usr/bin", "/data/ann/"), "/data/ann/QEL",
          FolderSource::DataHome},
+        {"installed copy, XDG_DATA_HOME through a name and up",
+         sources("", "/usr/bin", "/data/link/../share"), "/data/link/../share/QEL", FolderSource::DataHome},
         // A relative base directory is invalid and ignored.
         {"installed copy, relative XDG_DATA_HOME", sources("", "/usr/bin", "share"),
          "/home/ann/.local/share/QEL", FolderSource::DataHome},
@@ -107,6 +117,34 @@ TEST(ApplicationFolder, FoldersWhoseNamesAreNotUtf8KeepTheirBytes)
         const ApplicationFolder given = locateApplicationFolder(fs::decodeName(c.qelHome));
         EXPECT_EQ(fs::encodeName(given.path), c.folder);
         EXPECT_EQ(given.source, FolderSource::QelHome);
+    }
+    ASSERT_EQ(::chdir(before.constData()), 0);
+}
+
+// The folder QEL_HOME or --home names is the one the system finds, also where a link's parent
+// is another folder than the text's: "link/../data" never stands for the "data" beside the link.
+TEST(ApplicationFolder, ALinkFollowedByDotDotLeadsWhereTheSystemGoes)
+{
+    test::TempFolder folder;
+    folder.mkdir("elsewhere/inner");
+    folder.write("elsewhere/data/KIVU.EXE", "the data folder's emulator");
+    folder.write("data/KIVU.EXE", "another folder's emulator");
+    const QString link = folder.filePath("link");
+    ASSERT_EQ(::symlink("elsewhere/inner", fs::encodeName(link).constData()), 0);
+    const QString wanted = fs::canonicalPath(folder.filePath("elsewhere/data"));
+    const QByteArray before = fs::encodeName(fs::currentFolder());
+    ASSERT_EQ(::chdir(fs::encodeName(folder.path()).constData()), 0);
+
+    for (const QString& given : {QString("link/../data"), QString("./link//../data/"), link + "/../data"}) {
+        SCOPED_TRACE(given.toStdString());
+        const test::ScopedEnv home("QEL_HOME", fs::encodeName(given));
+        for (const ApplicationFolder& found : {locateApplicationFolder(), locateApplicationFolder(given)}) {
+            EXPECT_TRUE(found.path.startsWith('/')) << found.path.toStdString();
+            EXPECT_FALSE(found.path.endsWith('/')) << found.path.toStdString();
+            EXPECT_EQ(fs::canonicalPath(found.path), wanted) << found.path.toStdString();
+            EXPECT_EQ(fs::readFile(joinPath(found.path, "KIVU.EXE")).value_or(QByteArray()),
+                      "the data folder's emulator");
+        }
     }
     ASSERT_EQ(::chdir(before.constData()), 0);
 }

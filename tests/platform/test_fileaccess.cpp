@@ -136,6 +136,34 @@ TEST(FileAccess, SplitsPathsAsTheProgramJoinsThem)
     }
 }
 
+// Only what cannot change the file named is cleaned: a ".." after a name of the path may climb
+// out of a link, so it stays for the system to follow.
+TEST(FileAccess, APathIsTakenFromAFolderAsTheSystemReadsIt)
+{
+    const struct {
+        QString path;
+        QString folder;
+        QString absolute;
+    } cases[] = {
+        {"data", "/home/ann", "/home/ann/data"},
+        {"./data/", "/home/ann", "/home/ann/data"},
+        {"../data", "/home/ann", "/home/data"},
+        {"../../../data", "/home/ann", "/data"},
+        {"./../data", "/home/ann", "/home/data"},
+        {"link/../data", "/home/ann", "/home/ann/link/../data"},
+        {"link/../../data", "/home/ann", "/home/ann/link/../../data"},
+        {"/srv/link/../qel/", "/home/ann", "/srv/link/../qel"},
+        {"/srv//./qel", "/home/ann", "/srv/qel"},
+        {"/../srv", "/home/ann", "/srv"},
+        {"/", "/home/ann", "/"},
+        {".", "/", "/"},
+        {"..", "/", "/"},
+        {fs::decodeName("caf\xe9"), "/home/ann", fs::decodeName("/home/ann/caf\xe9")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::absoluteFrom(c.path, c.folder), c.absolute) << qPrintable(c.path);
+}
+
 TEST(FileAccess, FoldersFromTheSystemKeepTheirBytes)
 {
     TempFolder folder;

@@ -1,5 +1,7 @@
 #include "platform/desktopservices.h"
+#include "platform/filenames.h"
 #include "platform/messagebox.h"
+#include "support/fakemessagebox.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +69,27 @@ TEST(HandOffFailure, NamesWhatCouldNotBeOpenedAndWhatWouldOpenIt)
     };
     for (const auto& c : cases)
         EXPECT_EQ(handOffFailure(c.url), QString::fromUtf8(c.text)) << qPrintable(c.url.toString());
+}
+
+// What is said as the program ends reaches standard error as well as the box, line breaks and a
+// name's bytes as they are; the box's answer is the caller's.
+TEST(EchoedMessageBox, WritesTheTextToStandardErrorAndShowsTheBox)
+{
+    test::FakeMessageBox box;
+    box.answerNext(AnswerNo);
+    EchoedMessageBox echoed(box);
+    const QString text = "The settings could not be saved in " + fs::decodeName("/home/caf\xe9/Kivu.ini") +
+                         ": No such file or directory.\rTry again.";
+
+    testing::internal::CaptureStderr();
+    const int answer = echoed.show(text, MessageStyle::QuestionYesNoSecondDefault, "QEL");
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(said, "qel: The settings could not be saved in /home/caf\xe9/Kivu.ini: No such file or "
+                    "directory.\nTry again.\n");
+    EXPECT_EQ(answer, AnswerNo);
+    ASSERT_EQ(box.shown().size(), 1);
+    EXPECT_EQ(box.shown()[0].text, text);
+    EXPECT_EQ(box.shown()[0].style, MessageStyle::QuestionYesNoSecondDefault);
+    EXPECT_EQ(box.shown()[0].title, "QEL");
 }

@@ -1,6 +1,7 @@
 #include "platform/replacementfile.h"
 
 #include "platform/filenames.h"
+#include "support/programs/crashwriter.h"
 #include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,57 +108,180 @@ TEST(ReplacementFile, AVersionNeverCommittedLeavesTheOldFileAndNoTrace)
     EXPECT_EQ(entries(folder.path()), QStringList{"game.gb"});
 }
 
-TEST(ReplacementFile, TakesOverAWorkingFileThatAKillLeftBehind)
+TEST(ReplacementFile, EachSaveHasAWorkingNameOfItsOwn)
+{
+    TempFolder folder;
+    const QString path = folder.write("Kivu.ini", "old");
+    ReplacementFile first(path, Links::Follow);
+    ReplacementFile second(path, Links::Follow);
+    EXPECT_TRUE(first.workingPath().isEmpty());
+    ASSERT_TRUE(first.open() && first.write("first") && first.sync());
+    ASSERT_TRUE(second.open() && second.write("second") && second.sync());
+
+    ASSERT_TRUE(first.commit()) << strerror(first.error());
+    ASSERT_TRUE(second.commit()) << strerror(second.error());
+
+    EXPECT_EQ(folder.read("Kivu.ini"), "second");
+    EXPECT_NE(first.workingPath(), second.workingPath());
+    for (const QString& working : {first.workingPath(), second.workingPath()}) {
+        EXPECT_EQ(QFileInfo(working).path(), folder.path());
+        EXPECT_TRUE(QFileInfo(working).fileName().startsWith(".Kivu.ini.")) << working.toStdString();
+        EXPECT_TRUE(ReplacementFile::isWorkingName(QFile::encodeName(QFileInfo(working).fileName())));
+    }
+    EXPECT_EQ(entries(folder.path()), QStringList{"Kivu.ini"});
+}
+
+TEST(ReplacementFile, TellsWorkingNamesByTheirForm)
+{
+    const struct {
+        QByteArray name;
+        bool working;
+    } cases[] = {
+        {".game.gb.aB3dE6gH.qel-new", true},
+        {".Kivu.ini.00000000.qel-new", true},
+        {".x~0123456789abcdef.ZZZZZZZZ.qel-new", true},
+        {".game.gb.qel-new", false},           // no unique part
+        {".game.gb.aB3dE6g.qel-new", false},   // one letter short
+        {".game.gb.aB3dE6gH9.qel-new", false}, // one letter too many
+        {".game.gb.aB3-E6gH.qel-new", false},  // not a letter or digit
+        {".game.gb.aB3dE6gH.qel-new~", false}, // not at the end
+        {"game.gb.aB3dE6gH.qel-new", false},   // not hidden
+        {"..aB3dE6gH.qel-new", false},         // no name before it
+        {"Kivu.ini", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplacementFile::isWorkingName(c.name), c.working) << c.name.constData();
+}
+
+TEST(ReplacementFile, TakesAwayWorkingFilesThatKillsLeftBehind)
 {
     TempFolder folder;
     const QString path = folder.write("game.gb", "old");
-    ReplacementFile file(path, Links::Replace);
-    EXPECT_EQ(file.workingPath(), folder.filePath(".game.gb.qel-new"));
-    folder.write(".game.gb.qel-new", "half a file from a killed program");
+    folder.write(".game.gb.Kill3dAt.qel-new", "half a file from a killed program");
+    folder.write(".other.gb.Kill3dTo.qel-new", "another file's, from a killed program");
+    // Not working files of QEL's: a folder, and names of other forms.
+    folder.mkdir(".folder.gb.aB3dE6gH.qel-new");
+    folder.write(".game.gb.qel-new~", "the user's");
+    folder.write("game.gb.Kill3dAt.qel-new", "the user's");
 
+    ReplacementFile file(path, Links::Replace);
     ASSERT_TRUE(file.open());
     ASSERT_TRUE(file.write("new"));
     ASSERT_TRUE(file.commit());
 
     EXPECT_EQ(folder.read("game.gb"), "new");
-    EXPECT_EQ(entries(folder.path()), QStringList{"game.gb"});
+    EXPECT_EQ(entries(folder.path()), QStringList({".folder.gb.aB3dE6gH.qel-new", ".game.gb.qel-new~",
+                                                   "game.gb", "game.gb.Kill3dAt.qel-new"}));
+}
+
+// A saver locks its working file for as long as it has a name: a clean-up that finds it locked
+// leaves it, however it came to be there.
+TEST(ReplacementFile, NeverTakesAwayTheWorkingFileOfASaveThatRuns)
+{
+    TempFolder folder;
+    const QString path = folder.write("Kivu.ini", "old");
+    const QString other = folder.write(".Kivu.ini.L1veSav3.qel-new", "a live save's");
+    const int held = ::open(QFile::encodeName(other).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    EXPECT_TRUE(replace(path, Links::Follow, "new"));
+
+    EXPECT_EQ(folder.read("Kivu.ini"), "new");
+    EXPECT_EQ(folder.read(".Kivu.ini.L1veSav3.qel-new"), "a live save's");
+    ::close(held);
 }
 
 TEST(ReplacementFile, ReplacesFilesWithNamesUpToTheFileSystemsLimit)
 {
-    TempFolder folder;
-    const long limit = ::pathconf(QFile::encodeName(folder.path()).constData(), _PC_NAME_MAX);
+    TempFolder root;
+    const long limit = ::pathconf(QFile::encodeName(root.path()).constData(), _PC_NAME_MAX);
     ASSERT_GT(limit, 20);
-    for (const long length : {1L, 200L, limit - 9, limit - 8, limit - 4, limit - 1, limit}) {
+    for (const long length : {1L, 200L, limit - 17, limit - 16, limit - 9, limit - 1, limit}) {
         const QString name = QString(qsizetype(length) - 3, QLatin1Char('n')) + ".gb";
         SCOPED_TRACE(length);
-        const QString path = folder.write(name, "old");
-        ReplacementFile file(path, Links::Follow);
-        EXPECT_LE(QFile::encodeName(QFileInfo(file.workingPath()).fileName()).size(), limit);
-        // A working file that a kill left behind is taken over, whatever the length.
-        QFile leftover(file.workingPath());
-        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
-        leftover.close();
+        // A folder of its own each: a folder is looked through for working files left behind
+        // once a second.
+        const QString folder = root.mkdir(QString::number(length));
+        const QString path = folder + '/' + name;
+        root.write(QString::number(length) + '/' + name, "old");
+        // A working file that a kill left behind is taken away, whatever the length.
+        const QByteArray leftover =
+            ReplacementFile::besideName(QFile::encodeName(name), limit, ".Kill3dAt.qel-new");
+        ASSERT_LE(leftover.size(), limit);
+        ASSERT_TRUE(ReplacementFile::isWorkingName(leftover)) << leftover.constData();
+        root.writeRaw(QFile::encodeName(QString::number(length)) + '/' + leftover, "half");
 
+        ReplacementFile file(path, Links::Follow);
         ASSERT_TRUE(file.open() && file.write("new") && file.sync() && file.commit())
             << strerror(file.error());
-        EXPECT_EQ(folder.read(name), "new");
-        EXPECT_EQ(entries(folder.path()), QStringList{name});
-        QFile::remove(path);
+        const QByteArray working = QFile::encodeName(QFileInfo(file.workingPath()).fileName());
+        EXPECT_LE(working.size(), limit);
+        EXPECT_TRUE(ReplacementFile::isWorkingName(working)) << working.constData();
+        EXPECT_EQ(working.size(), leftover.size());
+        EXPECT_EQ(root.read(QString::number(length) + '/' + name), "new");
+        EXPECT_EQ(entries(folder), QStringList{name});
     }
 }
 
-TEST(ReplacementFile, ShortenedWorkingNamesStayApartAndStable)
+TEST(ReplacementFile, ShortenedNamesStayApartAndStable)
 {
     const QByteArray common(250, 'a');
-    const QByteArray first = ReplacementFile::workingName(common + "1.gb", 255);
-    const QByteArray second = ReplacementFile::workingName(common + "2.gb", 255);
+    const QByteArray suffix = ".aB3dE6gH.qel-new";
+    const QByteArray first = ReplacementFile::besideName(common + "1.gb", 255, suffix);
+    const QByteArray second = ReplacementFile::besideName(common + "2.gb", 255, suffix);
     EXPECT_LE(first.size(), 255);
     EXPECT_LE(second.size(), 255);
     EXPECT_NE(first, second);
-    EXPECT_EQ(first, ReplacementFile::workingName(common + "1.gb", 255));
+    EXPECT_EQ(first, ReplacementFile::besideName(common + "1.gb", 255, suffix));
     EXPECT_TRUE(first.startsWith('.'));
-    EXPECT_EQ(ReplacementFile::workingName("game.gb", 255), ".game.gb.qel-new");
+    EXPECT_TRUE(first.endsWith(suffix));
+    EXPECT_EQ(ReplacementFile::besideName("game.gb", 255, suffix), ".game.gb.aB3dE6gH.qel-new");
+}
+
+// Two copies of QEL saving one file at once: each save puts its own whole version in place, and
+// neither ever fails for the other's working file. Many rounds, since the saves must meet.
+TEST(ReplacementFile, ProgramsReplacingOneFileAtOnceAllSucceed)
+{
+    TempFolder folder;
+    const QString path = folder.write("Kivu.ini", test::crashReplacement(0));
+    constexpr int rounds = 50;
+    constexpr int programs = 2;
+    const auto isWhole = [](const QByteArray& bytes) {
+        return bytes == test::crashReplacement(0) || bytes == test::crashReplacement(1) ||
+               bytes == test::crashReplacement(2);
+    };
+    int looks = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE(round);
+        std::unique_ptr<QProcess> savers[programs];
+        for (int i = 0; i < programs; ++i) {
+            savers[i] = std::make_unique<QProcess>();
+            savers[i]->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+            savers[i]->start(test::crashWriterPath(), {"replace", path, QString::number(i + 1), "10"});
+        }
+        // The file as a reader finds it while they save: always one whole version.
+        bool running = true;
+        while (running) {
+            QFile onDisk(path);
+            ASSERT_TRUE(onDisk.open(QIODevice::ReadOnly)) << "no file during the saves";
+            const QByteArray bytes = onDisk.readAll();
+            ASSERT_TRUE(isWhole(bytes)) << "a torn file of " << bytes.size() << " bytes";
+            ++looks;
+            running = false;
+            for (const auto& saver : savers) {
+                saver->waitForFinished(1);
+                running = running || saver->state() != QProcess::NotRunning;
+            }
+        }
+        for (const auto& saver : savers) {
+            ASSERT_EQ(saver->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(saver->exitCode(), 0) << saver->readAllStandardError().toStdString();
+        }
+        EXPECT_TRUE(isWhole(folder.read("Kivu.ini")));
+        ASSERT_EQ(entries(folder.path()), QStringList{"Kivu.ini"});
+    }
+    EXPECT_GT(looks, rounds);
 }
 
 TEST(ReplacementFile, FailuresLeaveTheTargetAsItWasAndTellWhy)

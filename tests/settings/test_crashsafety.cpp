@@ -1,6 +1,7 @@
 // A save killed at any moment leaves Kivu.ini whole: the old or the new version.
 #include "settings/settingsstore.h"
 
+#include "platform/replacementfile.h"
 #include "support/crashloop.h"
 #include "support/programs/crashwriter.h"
 #include "support/tempfolder.h"
@@ -35,10 +36,11 @@ TEST(SettingsCrashSafety, AKilledSaveLeavesTheOldOrTheNewFileAndNoLitter)
     // Both versions turned up, so the kills fell on different moments of the saves.
     EXPECT_GT(outcome.seen[0], 0);
     EXPECT_GT(outcome.seen[1], 0);
-    // A kill can leave at most the one working file, which the next save takes over.
+    // A kill can leave at most the one working file, which the next save takes away.
     EXPECT_LE(outcome.mostStrays, 1) << outcome.strays.join(", ").toStdString();
     EXPECT_TRUE(outcome.strays.isEmpty() ||
-                outcome.strays == QStringList{QStringLiteral(".Kivu.ini.qel-new")})
+                (outcome.strays.first().startsWith(QStringLiteral(".Kivu.ini.")) &&
+                 ReplacementFile::isWorkingName(outcome.strays.first().toUtf8())))
         << outcome.strays.join(", ").toStdString();
 
     // The store carries on with what the kills left.

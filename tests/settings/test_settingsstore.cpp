@@ -549,6 +549,8 @@ TEST_F(DefaultFilePath, FollowsTheXdgConfigFolder)
     } cases[] = {
         {"/srv/ann-config", "/srv/ann-config/QEL/Kivu.ini"},
         {"/srv/ann-config/", "/srv/ann-config/QEL/Kivu.ini"},
+        // A ".." after a name stays for the system: the name may be a link.
+        {"/srv/link/../config/.", "/srv/link/../config/QEL/Kivu.ini"},
         {nullptr, "/home/ann/.config/QEL/Kivu.ini"},
         {"", "/home/ann/.config/QEL/Kivu.ini"},
         {"relative/config", "/home/ann/.config/QEL/Kivu.ini"},

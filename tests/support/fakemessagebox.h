@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace qel::test {
 
 // Records every box shown and answers from a queue (OK when empty).
@@ -18,6 +20,8 @@ public:
     int show(const QString& text, int style, const QString& title = QString()) override;
 
     void answerNext(int answer) { m_answers << answer; }
+    // Runs while each box is shown, before it is answered: what comes while a real box waits.
+    std::function<void(const QString& text)> whileShown;
     const QList<Shown>& shown() const { return m_shown; }
     void clear() { m_shown.clear(); }
 

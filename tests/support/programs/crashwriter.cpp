@@ -5,9 +5,11 @@
 #include "archive/zipunpacker.h"
 #include "collection/gameslist.h"
 #include "platform/messagebox.h"
+#include "platform/replacementfile.h"
 #include "settings/settingsstore.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace qel;
@@ -37,6 +39,19 @@ int main(int argc, char** argv)
             store.write(QStringLiteral("Options"), QStringLiteral("Payload"), values[i % 2]);
             say("wrote\n");
         }
+    }
+    if (std::strcmp(argv[1], "replace") == 0 && argc == 5) {
+        const QByteArray bytes = crashReplacement(std::atoi(argv[3]));
+        const int count = std::atoi(argv[4]);
+        for (int i = 0; i < count; ++i) {
+            ReplacementFile file(target, ReplacementFile::Links::Follow);
+            if (!(file.open() && file.write(bytes) && file.sync() && file.commit())) {
+                std::fprintf(stderr, "replacement %d of %s failed: %s\n", i, argv[2],
+                             std::strerror(file.error()));
+                return 1;
+            }
+        }
+        return 0;
     }
     if (std::strcmp(argv[1], "settings-batch") == 0) {
         SettingsStore store(target);

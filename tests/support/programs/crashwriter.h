@@ -20,6 +20,13 @@ namespace qel::test {
 // The first write is of version 1 (the test lays out version 0 beforehand).
 // It prints a line "ready" once it has set up, just before the first write,
 // and a line "wrote" after each write.
+//
+//   crashwriter replace <file> <version> <count>
+//
+// replaces the file <count> times with crashReplacement(<version>), synced, as
+// the settings store does, and ends: with 0 when every replacement was put in
+// place, else with 1 and the reason on standard error. Two of them at once are
+// two copies of QEL saving the same file.
 #ifdef QEL_CRASH_WRITER_PATH
 inline QString crashWriterPath()
 {
@@ -35,6 +42,12 @@ inline QString crashSettingValue(int version)
 }
 
 // The keys of the batch: enough that a kill between two keys' writes would be seen.
+// A file's versions of a size a save takes a moment to write, each byte telling its version.
+inline QByteArray crashReplacement(int version)
+{
+    return QByteArray(256 * 1024, char('a' + version));
+}
+
 inline int crashBatchKeys()
 {
     return 40;
