@@ -1,5 +1,8 @@
 #include "collection/checklistmodel.h"
 
+#include "platform/textlines.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace qel {
@@ -56,6 +59,33 @@ void ChecklistModel::setLines(GamesList::Lines lines)
 void ChecklistModel::clear()
 {
     setLines(GamesList::Lines());
+}
+
+QHash<QByteArray, bool> ChecklistModel::ticksMade() const
+{
+    QHash<QByteArray, bool> ticks;
+    for (int row = 0; row < rowCount(); ++row) {
+        const QByteArrayView bytes = line(row);
+        if (collection::isOwnedLine(bytes) != isChecked(row))
+            ticks.insert(bytes.toByteArray(), isChecked(row));
+    }
+    return ticks;
+}
+
+QList<QByteArray> ChecklistModel::applyTicks(const QHash<QByteArray, bool>& ticks)
+{
+    QHash<QByteArray, bool> missing = ticks;
+    for (int row = 0; row < rowCount() && !ticks.isEmpty(); ++row) {
+        const auto found = ticks.constFind(line(row).toByteArray());
+        if (found == ticks.constEnd())
+            continue;
+        missing.remove(found.key());
+        if (isChecked(row) != found.value())
+            setData(index(row), found.value() ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    }
+    QList<QByteArray> gone = missing.keys();
+    std::sort(gone.begin(), gone.end());
+    return gone;
 }
 
 QList<CollectionItem> ChecklistModel::items() const
