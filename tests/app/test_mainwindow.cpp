@@ -236,3 +236,79 @@ TEST(MainWindow, TheFileDetailsLineUpInTwoRows)
     EXPECT_EQ(size.right(), internal.right());
     EXPECT_LT(name.bottom(), date.top());
 }
+
+namespace {
+
+// Shows the tab that holds `widget`.
+void showTabOf(MainWindow& window, QWidget* widget)
+{
+    QTabWidget* tabs = window.SSTab1();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(widget))
+            tabs->setCurrentIndex(i);
+}
+
+// The line edit the user types into: the box itself, or a drop-down's field.
+QLineEdit* fieldOf(QWidget* box)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(box))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(box);
+}
+
+} // namespace
+
+// A box that shows its placeholder gives way to typing: a click into the middle of it, or Tab,
+// selects the whole placeholder, so the code typed replaces it. A box with the user's own text
+// takes the caret where the click was.
+TEST(MainWindow, BoxesThatShowTheirPlaceholderGiveWayToTyping)
+{
+    MainWindow window;
+    window.cheats()->CheatFrame()->setEnabled(true);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct Case {
+        QString box;
+        QString placeholder;
+    };
+    QList<Case> cases = {{"LastGame", "Last Game Run"}, {"GGCombo", "Select Game Genie Code"}};
+    for (int i = 1; i <= 5; ++i) {
+        cases << Case{QStringLiteral("CheatCode(%1)").arg(i), "Enter Game Genie Code"};
+        cases << Case{QStringLiteral("GGDesc(%1)").arg(i), "Enter Game Genie Code Description"};
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box.toStdString());
+        auto* box = window.findChild<QWidget*>(c.box);
+        ASSERT_NE(box, nullptr);
+        QLineEdit* field = fieldOf(box);
+        ASSERT_NE(field, nullptr);
+        showTabOf(window, box);
+        ASSERT_EQ(field->text(), c.placeholder);
+
+        // A click in the middle of the text, then typing.
+        window.CloseKivu()->setFocus();
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "010-D5B-F7E");
+        EXPECT_EQ(field->text(), "010-D5B-F7E");
+
+        // Tab into it.
+        field->setText(c.placeholder);
+        window.CloseKivu()->setFocus();
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), "AB");
+        EXPECT_EQ(field->text(), "AB");
+
+        // The user's own text is edited where the caret is put.
+        window.CloseKivu()->setFocus();
+        field->setText("0123456789");
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        QTest::keyClicks(QApplication::focusWidget(), "x");
+        EXPECT_EQ(field->text().size(), 11);
+        EXPECT_NE(field->text(), "x");
+        field->setText(c.placeholder);
+    }
+}
+
