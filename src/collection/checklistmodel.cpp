@@ -20,7 +20,7 @@ QVariant ChecklistModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::AccessibleTextRole:
-        return QString::fromLocal8Bit(line(index.row()));
+        return decodeUserText(line(index.row()));
     case Qt::CheckStateRole:
         return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
     case CollectionLineRole:
@@ -94,7 +94,7 @@ QList<CollectionItem> ChecklistModel::items() const
     items.reserve(rowCount());
     for (int row = 0; row < rowCount(); ++row) {
         const QByteArrayView bytes = line(row);
-        items << CollectionItem{bytes.toByteArray(), QString::fromLocal8Bit(bytes), isChecked(row)};
+        items << CollectionItem{bytes.toByteArray(), decodeUserText(bytes), isChecked(row)};
     }
     return items;
 }

@@ -77,7 +77,7 @@ std::vector<quint32> checklistOrder(const TextLineTable& table)
         const QByteArrayView line = table.line(i);
         if (!ascii::isAscii(line)) {
             slot[i] = qint32(keys.size());
-            keys.push_back(foldedKey(QString::fromLocal8Bit(line)));
+            keys.push_back(foldedKey(decodeUserText(line)));
         } else {
             asciiKeys[i] = ascii::caseBlindKey(line);
         }

@@ -171,13 +171,34 @@ TEST_F(CollectionControllerTest, UnchangedLinesGoBackByteForByteWhateverTheirEnc
     EXPECT_EQ(written.size(), latin1.size() + broken.size() + 2 + 4);
 }
 
+// A games list from a Windows collection (Windows-1252) is shown right and goes back byte for
+// byte after an Update that ticks a game.
+TEST_F(CollectionControllerTest, AWindowsListIsShownRightAndWrittenBackByteForByte)
+{
+    const QByteArray windows = "* Pok\xe9mon Rot\r\nDonkey Kong \x96 \x93"
+                               "Classic\x94\r\nTetris\r\n";
+    app.write("GAMES.LST", windows);
+    click(tab.LoadInv());
+    EXPECT_EQ(shown(),
+              QStringList({QStringLiteral("[x] * Pok\u00e9mon Rot"),
+                           QStringLiteral("[ ] Donkey Kong \u2013 \u201cClassic\u201d"), "[ ] Tetris"}));
+    tick("Tetris", true);
+    click(tab.SaveInv());
+    EXPECT_EQ(app.read("GAMES.LST"), QByteArray("* Pok\xe9mon Rot\r\nDonkey Kong \x96 \x93"
+                                                "Classic\x94\r\n* Tetris\r\n"));
+    // Ticked and unticked again: the bytes the tick leaves alone are the file's own.
+    tick("Tetris", false);
+    click(tab.SaveInv());
+    EXPECT_EQ(app.read("GAMES.LST"), windows);
+}
+
 TEST_F(CollectionControllerTest, TheComposedListIsTheItemsComposedLineByLine)
 {
     app.write("GAMES.LST", "Tetris\r\n* Zelda\r\n*Mario\r\n*\r\n\r\nPok\xe9mon\r\n* \xff\xfe Tennis\r\nQix");
     click(tab.LoadInv());
     for (const char* game : {"Tetris", "* Zelda", "*", ""})
         tick(QString::fromLatin1(game), QByteArray(game) == "Tetris" || QByteArray(game).isEmpty());
-    tick(QString::fromLocal8Bit("Pok\xe9mon"), true);
+    tick(QStringLiteral("Pok\u00e9mon"), true);
 
     EXPECT_EQ(list().composedList(), collection::composeGamesList(list().items()));
     EXPECT_EQ(list().composedList().count("\r\n"), 8);
