@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "widgets/appresources.h"
+#include "widgets/keyboard.h"
 
 #include "browser/romoptionstab.h"
 #include "cheats/cheatstab.h"
@@ -57,6 +58,8 @@ MainWindow::MainWindow(QWidget* parent)
     m_ssTab1->addTab(m_about, "About");
     m_ssTab1->setCurrentIndex(AboutTabIndex);
     m_ssTab1->setUsesScrollButtons(false);
+    addTabKeys(*m_ssTab1, *this);
+    addMenuKey(*this);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_ssTab1, 0, 0, 1, 4);

@@ -28,8 +28,13 @@ ArchiveController::ArchiveController(RomOptionsTab& tab, MessageBox& messages, P
 void ArchiveController::toZip()
 {
     const QString name = m_tab.File1()->fileName();
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        // A button that does nothing and says nothing looks broken.
+        m_messages.show(
+            QStringLiteral("No file is selected. Select the file to convert in the file list first."),
+            MessageStyle::Information, QStringLiteral("QEL (Information)"));
         return;
+    }
     const QString folder = m_tab.Dir1()->path();
     LongWork::run([&folder, &name] { packSelectedFile(folder, name); });
     refreshFiles();

@@ -27,6 +27,10 @@ BrowserController::BrowserController(RomOptionsTab& tab, QMenu& fileMenu, QObjec
         connect(m_tab.Ext(i), &OptionButton::selected, this, &BrowserController::checkExt);
     connect(m_tab.File1(), &FileList::fileClicked, this, &BrowserController::fileClicked);
     connect(m_tab.File1(), &FileList::mousePressed, this, &BrowserController::mousePressed);
+    connect(m_tab.File1(), &FileList::menuKeyPressed, this, [this](const QPoint& globalPos) {
+        if (m_popup)
+            m_popup(m_fileMenu, globalPos);
+    });
 }
 
 void BrowserController::setMenuPopup(MenuPopup popup)

@@ -4,6 +4,7 @@
 #include "platform/filesystem.h"
 #include "platform/longwork.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -195,6 +196,22 @@ void FileList::mousePressEvent(QMouseEvent* event)
         return;
     }
     QListView::mousePressEvent(event);
+}
+
+void FileList::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The right button has opened the menu at its press already.
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        event->accept();
+        return;
+    }
+    // At the current row, or at the top of the list when there is none.
+    QRect row = visualRect(currentIndex()).intersected(viewport()->rect());
+    if (row.isEmpty())
+        row = QRect(viewport()->rect().topLeft(), QSize(viewport()->width(), fontMetrics().height()));
+    emit menuKeyPressed(
+        viewport()->mapToGlobal(QPoint(row.left() + fontMetrics().averageCharWidth() * 2, row.bottom())));
+    event->accept();
 }
 
 void FileList::keyPressEvent(QKeyEvent* event)

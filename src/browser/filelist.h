@@ -65,9 +65,12 @@ signals:
     void fileClicked();
     void fileDoubleClicked();
     void mousePressed(Qt::MouseButton button, const QPoint& globalPos);
+    // The menu key or Shift+F10: the entry's menu, opened from the keyboard at the current row.
+    void menuKeyPressed(const QPoint& globalPos);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -7,6 +7,7 @@
 #include "platform/appfolder.h"
 #include "settings/choices.h"
 #include "settings/settingschema.h"
+#include "widgets/fullnametips.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,9 +27,11 @@ void RomOptionsTab::makeControls()
     m_frame4 = named(new Frame(tr("Files")), "Frame4");
     m_drive1 = named(new DriveList, "Drive1", "Drive");
     m_dir1 = named(new FolderList, "Dir1", "Folder");
+    showFullNamesAsTips(*m_dir1);
     m_gbFormat = named(new ComboBox(schema::initial::GameFormat, choices::items(choices::GameFormats)),
                        "GBFormat", "Game format");
     m_file1 = named(new FileList(initialFilePattern()), "File1", "Files");
+    showFullNamesAsTips(*m_file1);
     m_image2 = named(new PictureView, "Image2", "Screenshot preview");
     QList<OptionButton*> group;
     for (int i = 0; i < ExtCount; ++i) {

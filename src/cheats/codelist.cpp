@@ -14,7 +14,7 @@ QString codeListMissingText()
 
 QString codeListEntry(QByteArrayView line)
 {
-    return QString::fromLocal8Bit(line);
+    return decodeUserText(line);
 }
 
 QStringList codeListEntries(QByteArrayView content)

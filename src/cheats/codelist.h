@@ -26,7 +26,7 @@ QString codeListEntry(QByteArrayView line);
 // The text GGCombo shows when there is no code list.
 QString codeListMissingText();
 
-// The lines of a code list's bytes, each decoded from the locale's encoding.
+// The lines of a code list's bytes, each decoded for display (decodeUserText).
 // Lines end with CR LF, CR or LF; a last line without an end counts as well,
 // an empty line gives an empty entry. Nothing else is changed (NUL bytes and
 // undecodable bytes stay in the entry as the decoder gives them).

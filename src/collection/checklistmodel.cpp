@@ -1,5 +1,8 @@
 #include "collection/checklistmodel.h"
 
+#include "platform/textlines.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace qel {
@@ -17,7 +20,7 @@ QVariant ChecklistModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::AccessibleTextRole:
-        return QString::fromLocal8Bit(line(index.row()));
+        return decodeUserText(line(index.row()));
     case Qt::CheckStateRole:
         return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
     case CollectionLineRole:
@@ -58,13 +61,40 @@ void ChecklistModel::clear()
     setLines(GamesList::Lines());
 }
 
+QHash<QByteArray, bool> ChecklistModel::ticksMade() const
+{
+    QHash<QByteArray, bool> ticks;
+    for (int row = 0; row < rowCount(); ++row) {
+        const QByteArrayView bytes = line(row);
+        if (collection::isOwnedLine(bytes) != isChecked(row))
+            ticks.insert(bytes.toByteArray(), isChecked(row));
+    }
+    return ticks;
+}
+
+QList<QByteArray> ChecklistModel::applyTicks(const QHash<QByteArray, bool>& ticks)
+{
+    QHash<QByteArray, bool> missing = ticks;
+    for (int row = 0; row < rowCount() && !ticks.isEmpty(); ++row) {
+        const auto found = ticks.constFind(line(row).toByteArray());
+        if (found == ticks.constEnd())
+            continue;
+        missing.remove(found.key());
+        if (isChecked(row) != found.value())
+            setData(index(row), found.value() ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    }
+    QList<QByteArray> gone = missing.keys();
+    std::sort(gone.begin(), gone.end());
+    return gone;
+}
+
 QList<CollectionItem> ChecklistModel::items() const
 {
     QList<CollectionItem> items;
     items.reserve(rowCount());
     for (int row = 0; row < rowCount(); ++row) {
         const QByteArrayView bytes = line(row);
-        items << CollectionItem{bytes.toByteArray(), QString::fromLocal8Bit(bytes), isChecked(row)};
+        items << CollectionItem{bytes.toByteArray(), decodeUserText(bytes), isChecked(row)};
     }
     return items;
 }

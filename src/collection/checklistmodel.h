@@ -4,6 +4,7 @@
 #include "collection/gameslist.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 
 #include <vector>
@@ -29,6 +30,17 @@ public:
     // Shows the lines, ticking the owned games.
     void setLines(GamesList::Lines lines);
     void clear();
+
+    // What GAMES.LST held when the list was loaded, or when Update last wrote it.
+    const GamesList::Fingerprint& diskFingerprint() const { return m_lines.read; }
+    void setDiskFingerprint(const GamesList::Fingerprint& written) { m_lines.read = written; }
+
+    // The ticks the user made since the load: each line whose tick differs from its owned mark,
+    // with its tick.
+    QHash<QByteArray, bool> ticksMade() const;
+    // Gives the rows of those lines those ticks again (after a new load); returns the lines that
+    // no row holds any more, in byte order.
+    QList<QByteArray> applyTicks(const QHash<QByteArray, bool>& ticks);
 
     QByteArrayView line(int row) const { return m_lines.table.line(m_lines.order[size_t(row)]); }
     bool isChecked(int row) const { return m_checked[size_t(row)] != 0; }

@@ -6,6 +6,7 @@
 #include "platform/longwork.h"
 #include "platform/messagebox.h"
 
+#include <QHash>
 #include <QListView>
 #include <QPushButton>
 
@@ -18,6 +19,27 @@ QString unreadListMessage(const QString& path)
     return path + QStringLiteral(" could not be read when the list was loaded, so Update leaves it as it is. "
                                  "Make the file readable and press Load first.");
 }
+
+QString changedOnDiskMessage(const QString& path)
+{
+    return path + QStringLiteral(" was changed by another program since QEL loaded it, so Update did not "
+                                 "write over it.\r\rPress OK to load the changed file and keep the ticks "
+                                 "you made here; then check the list and press Update again. Press Cancel "
+                                 "to leave both as they are.");
+}
+
+QString ticksNotKeptMessage(const QList<QByteArray>& lines)
+{
+    QStringList games;
+    for (const QByteArray& line : lines)
+        games << QStringLiteral("    ") + collection::makeItem(line).text;
+    return QStringLiteral("The changed list no longer holds these games, so their ticks could not be "
+                          "kept:\r") +
+           games.join(QLatin1Char('\r'));
+}
+
+const QString InformationTitle = QStringLiteral("QEL (Information)");
+const QString WarningTitle = QStringLiteral("QEL (Warning)");
 
 } // namespace
 
@@ -65,10 +87,41 @@ void CollectionController::Update()
         m_messages.showError(unreadListMessage(unread));
         return;
     }
-    const GamesList::UpdateResult result = m_games.replaceWith(m_tab.checklist()->composedList());
+    ChecklistModel& list = *m_tab.checklist();
+    QString error;
+    const std::optional<GamesList::Fingerprint> onDisk =
+        LongWork::result([this, &error] { return m_games.onDisk(&error); });
+    if (!onDisk) {
+        m_messages.showError(error);
+        return;
+    }
+    // A GAMES.LST that is not what QEL read or last wrote holds another program's edits. (One
+    // that is gone loses nothing: the list stays in GAMES.NEW.)
+    if (onDisk->present && *onDisk != list.diskFingerprint()) {
+        if (m_messages.show(changedOnDiskMessage(m_games.existingPath()), MessageStyle::WarningOkCancel,
+                            WarningTitle) == AnswerOk)
+            reloadKeepingTicks();
+        return;
+    }
+    const QByteArray composed = list.composedList();
+    const GamesList::UpdateResult result = m_games.replaceWith(composed);
+    if (result.outcome == GamesList::UpdateResult::Outcome::Replaced)
+        list.setDiskFingerprint(GamesList::fingerprintOf(composed));
     if (!result.message.isEmpty())
         m_messages.show(result.message, result.style, result.title);
     Refresh();
+}
+
+void CollectionController::reloadKeepingTicks()
+{
+    ChecklistModel& list = *m_tab.checklist();
+    const QHash<QByteArray, bool> ticks = list.ticksMade();
+    if (const QString error = qel::LoadCollection(list, m_games); !error.isEmpty()) {
+        m_messages.showError(error);
+        return;
+    }
+    if (const QList<QByteArray> gone = list.applyTicks(ticks); !gone.isEmpty())
+        m_messages.show(ticksNotKeptMessage(gone), MessageStyle::Information, InformationTitle);
 }
 
 void CollectionController::Edit()

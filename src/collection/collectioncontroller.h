@@ -38,7 +38,9 @@ public:
     // "Load": reads GAMES.LST again; a list that cannot be read is reported.
     void LoadCollection();
     // "Update": writes the ticks back into GAMES.LST through GAMES.NEW;
-    // refuses while the list stands in for a GAMES.LST it could not read.
+    // refuses while the list stands in for a GAMES.LST it could not read. A GAMES.LST that
+    // another program changed since QEL read it is never written over: that is said, and the
+    // user may load it again keeping the ticks made here, then update.
     void Update();
     // "Edit": opens GAMES.LST in the desktop's text editor without waiting.
     void Edit();
@@ -46,6 +48,9 @@ public:
     void Refresh();
 
 private:
+    // Loads GAMES.LST again and ticks the games the user ticked or unticked here once more.
+    void reloadKeepingTicks();
+
     GamesTab& m_tab;
     MessageBox& m_messages;
     DesktopServices& m_desktop;

@@ -14,7 +14,7 @@ QList<QByteArray> splitLines(QByteArrayView content)
 
 CollectionItem makeItem(const QByteArray& line)
 {
-    return CollectionItem{line, QString::fromLocal8Bit(line), isOwnedLine(line)};
+    return CollectionItem{line, decodeUserText(line), isOwnedLine(line)};
 }
 
 QByteArray lineForUpdate(QByteArrayView line, bool checked)

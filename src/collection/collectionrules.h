@@ -12,7 +12,7 @@ namespace qel {
 // its encoding; the text is only for display.
 struct CollectionItem {
     QByteArray line; // without its line end
-    QString text;    // the line decoded in the locale's encoding
+    QString text;    // the line as shown (decodeUserText)
     bool checked = false;
 
     friend bool operator==(const CollectionItem&, const CollectionItem&) = default;
@@ -31,7 +31,7 @@ inline bool isOwnedLine(QByteArrayView line)
     return !line.isEmpty() && line.front() == '*';
 }
 
-// The item for one line: decoded for display, ticked when owned.
+// The item for one line: decoded for display (UTF-8, else Windows-1252), ticked when owned.
 CollectionItem makeItem(const QByteArray& line);
 
 // The line Update writes for an item:

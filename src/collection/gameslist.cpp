@@ -77,7 +77,7 @@ std::vector<quint32> checklistOrder(const TextLineTable& table)
         const QByteArrayView line = table.line(i);
         if (!ascii::isAscii(line)) {
             slot[i] = qint32(keys.size());
-            keys.push_back(foldedKey(QString::fromLocal8Bit(line)));
+            keys.push_back(foldedKey(decodeUserText(line)));
         } else {
             asciiKeys[i] = ascii::caseBlindKey(line);
         }
@@ -151,6 +151,25 @@ void syncFolder(const QString& folder)
 
 GamesList::GamesList(const QString& appFolder) : m_appFolder(appFolder) {}
 
+GamesList::Fingerprint GamesList::fingerprintOf(QByteArrayView content)
+{
+    return {true, content.size(), qHashBits(content.data(), size_t(content.size()), 0)};
+}
+
+std::optional<GamesList::Fingerprint> GamesList::onDisk(QString* error) const
+{
+    const QString path = existingPath();
+    if (path.isEmpty())
+        return Fingerprint();
+    QString cause;
+    const std::optional<QByteArray> content = fs::readFile(path, &cause);
+    if (!content) {
+        *error = QStringLiteral("Could not read %1: %2").arg(path, cause);
+        return std::nullopt;
+    }
+    return fingerprintOf(*content);
+}
+
 QString GamesList::existingPath() const
 {
     return fs::firstFile(joinPath(m_appFolder, ListName));
@@ -179,6 +198,7 @@ GamesList::Lines GamesList::loadLines() const
         result.error = QStringLiteral("Could not read %1: %2").arg(path, error);
         return result;
     }
+    result.read = fingerprintOf(*content);
     result.table = TextLineTable(std::move(*content));
     result.order = checklistOrder(result.table);
     return result;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace qel {
@@ -15,6 +16,18 @@ namespace qel {
 // through which Update replaces it. Names are found without regard to case.
 class GamesList {
 public:
+    // What GAMES.LST held when QEL read or wrote it last, to notice an edit made in another
+    // program since: whether there was a file, its size and a hash of its bytes. An edit that
+    // keeps both by chance is not worth a cryptographic digest of a list of a million games.
+    struct Fingerprint {
+        bool present = false;
+        qsizetype size = 0;
+        size_t hash = 0;
+
+        friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
+    };
+    static Fingerprint fingerprintOf(QByteArrayView content);
+
     struct LoadResult {
         QList<CollectionItem> items; // in the checklist's order
         QString error;               // set when the file exists but cannot be read
@@ -25,6 +38,7 @@ public:
         TextLineTable table;
         std::vector<quint32> order; // the line shown in each row
         QString error;              // set when the file exists but cannot be read
+        Fingerprint read;           // the file the lines were read from
     };
 
     struct UpdateResult {
@@ -52,6 +66,9 @@ public:
     LoadResult load() const;
     // The same lines without a copy of each: for lists of a million games.
     Lines loadLines() const;
+
+    // What GAMES.LST holds now; nothing, with `error` set, when it exists but cannot be read.
+    std::optional<Fingerprint> onDisk(QString* error) const;
 
     // Update: writes the items' lines to GAMES.NEW (CR LF line ends, synced to
     // disk) and, when GAMES.LST exists, renames GAMES.NEW over it in one step,

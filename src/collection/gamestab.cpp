@@ -1,6 +1,7 @@
 #include "collection/gamestab.h"
 
 #include "collection/checklistmodel.h"
+#include "widgets/fullnametips.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@ GamesTab::GamesTab(QWidget* parent) : QWidget(parent)
         named(new Frame(tr("Place a checkmark next to each game in your collection. Select Update to save.")),
               "Frame8");
     m_list1 = named(new QListView, "List1", "Games in the collection");
+    showFullNamesAsTips(*m_list1);
     // A list of many thousand games: its lines are held once by the model, and rows of one
     // height spare measuring each of them.
     m_checklist = new ChecklistModel(this);

@@ -1,6 +1,7 @@
 #include "favorites/favoritestab.h"
 
 #include "favorites/slotsection.h"
+#include "widgets/fullnametips.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@ FavoritesTab::FavoritesTab(QWidget* parent) : QWidget(parent)
         m_fav[i] = named(new TextBox(favorites::emptySlotText()), QStringLiteral("Fav(%1)").arg(slot),
                          QStringLiteral("Favorite game %1").arg(slot));
         m_fav[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        showFullNamesAsTips(*m_fav[i]);
         group << m_fOption[i];
         grid->addWidget(m_fOption[i], i, 0);
         grid->addWidget(m_fav[i], i, 1);

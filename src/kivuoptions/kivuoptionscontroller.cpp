@@ -18,9 +18,11 @@
 
 namespace qel {
 
-QString BrowseForFolder(FolderPicker& picker, QWidget* owner, const QString& title)
+QString BrowseForFolder(FolderPicker& picker, QWidget* owner, const QString& title, const QString& current)
 {
-    QString folder = picker.pickFolder(owner, title);
+    const QString start = current.isEmpty() ? QString() : fs::resolve(current);
+    QString folder =
+        picker.pickFolder(owner, title, !start.isEmpty() && fs::isFolder(start) ? start : QString());
     // A path never holds a NUL; anything from one on is not part of it.
     const qsizetype end = folder.indexOf(QChar(u'\0'));
     if (end >= 0)
@@ -83,8 +85,10 @@ KivuOptionsController::KivuOptionsController(KivuOptionsTab& tab, AboutTab& abou
 
 void KivuOptionsController::chooseKivu()
 {
+    // Starts where the emulator is now: the stored folder, or QEL's own without one.
     const QString folder =
-        BrowseForFolder(m_folders, m_tab.window(), QStringLiteral("Select the location of KIVU.EXE"));
+        BrowseForFolder(m_folders, m_tab.window(), QStringLiteral("Select the location of KIVU.EXE"),
+                        schema::emulatorFolder(m_settings, m_applicationFolder));
     if (folder.isEmpty()) {
         m_messages.show(QStringLiteral("KIVU.EXE not found."), MessageStyle::Critical);
     } else {
@@ -114,7 +118,8 @@ void KivuOptionsController::chooseSavFolder()
 void KivuOptionsController::chooseFolder(const QString& title, const QString& key, const QString& chosenText,
                                          const QString& notChosenText)
 {
-    const QString folder = BrowseForFolder(m_folders, m_tab.window(), title);
+    const QString folder =
+        BrowseForFolder(m_folders, m_tab.window(), title, m_settings.read(schema::Options, key));
     if (folder.isEmpty()) {
         m_messages.show(notChosenText, MessageStyle::Critical);
         return;

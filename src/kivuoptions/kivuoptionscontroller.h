@@ -16,8 +16,11 @@ class SettingsStore;
 
 // BrowseForFolder: asks the user for a folder with `title` over `owner`. The
 // chosen folder's full path, or the empty text when the user cancels or the
-// choice names no folder of the file system.
-QString BrowseForFolder(FolderPicker& picker, QWidget* owner, const QString& title);
+// choice names no folder of the file system. The picker opens at `current`, the folder the
+// choice stands for now, when that folder exists (found without regard to case), else at the
+// home folder.
+QString BrowseForFolder(FolderPicker& picker, QWidget* owner, const QString& title,
+                        const QString& current = QString());
 
 // ShowKivuInfo: describes the emulator program named by UseKivu inside
 // `folder` in the About tab's "Kivu Information" fields (path, size in bytes,

@@ -3,6 +3,7 @@
 #include "browser/filelist.h"
 #include "settings/choices.h"
 #include "settings/settingschema.h"
+#include "widgets/fullnametips.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -56,6 +57,7 @@ void KivuOptionsTab::makeControls()
     m_backBox = named(new ComboBox(schema::initial::Background, {"None"}), "BackBox", "Background picture");
     m_prevBack = smallButton("P", "PrevBack", "Preview background");
     m_file2 = named(new FileList("*.BMP"), "File2", "Kivu screen shots");
+    showFullNamesAsTips(*m_file2);
     m_file2->setToolTip("View/Edit Kivu Screen Shots");
     m_image1 = named(new PictureView, "Image1", "Picture preview");
     m_rtsDir = named(new CheckBox("RTS Directory"), "RTSDir");

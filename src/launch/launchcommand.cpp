@@ -114,6 +114,16 @@ QString extractCheatCode(const QString& entry)
     return entry.mid(first + 1, second - first - 1);
 }
 
+QString codeListEntryWithoutCode(const LaunchOptions& options)
+{
+    if (!options.DoCheat || !options.COption[6] || options.GGCombo == Untouched.GGCombo ||
+        options.GGCombo.count(QLatin1Char(',')) >= 2)
+        return QString();
+    return QStringLiteral("The code list entry \"%1\" holds no Game Genie code: a code stands between an "
+                          "entry's first and second comma. Kivu starts without a cheat code.")
+        .arg(options.GGCombo);
+}
+
 QString gatherCheatCodes(const LaunchOptions& options)
 {
     if (!options.DoCheat)

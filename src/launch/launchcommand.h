@@ -57,6 +57,10 @@ QString gatherCheatCodes(const LaunchOptions& options);
 // untrimmed. An entry with fewer than two commas has no code and gives the empty text.
 QString extractCheatCode(const QString& entry);
 
+// What the user is told when the code list's entry, ticked for use, holds no code (fewer than
+// two commas), so that the launch passes no cheat; empty when there is nothing to tell.
+QString codeListEntryWithoutCode(const LaunchOptions& options);
+
 // The save state the emulator keeps for a launched path, and its backup: the extension
 // becomes "RTS" / "RT_"; a save-state launch's shortened path gets ".RTS" / ".RT_" added.
 QString saveStateName(const QString& launchPath, GameKind kind);

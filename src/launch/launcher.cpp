@@ -81,6 +81,9 @@ void Launcher::runGame(QString gamePath, const LaunchOptions& options)
     }
     if (run.kind == ProgramKind::Dos && !run.call.fileArgument.isNull() && !offerKeptFiles(run))
         return;
+    // Such an entry gives no code: the launch goes on without a cheat, and says why.
+    if (const QString noCode = codeListEntryWithoutCode(options); !noCode.isEmpty())
+        m_messages.show(noCode, MessageStyle::Information, QStringLiteral("QEL (Information)"));
     if (m_commandShown)
         m_commandShown(m_commandText);
     if (const QString problem = m_runner.runProgram(run); !problem.isEmpty())

@@ -19,9 +19,11 @@ enum MessageAnswer : int {
 // Style numbers the program uses: the sum of a button set, an icon and a default button.
 namespace MessageStyle {
 constexpr int Ok = 0;
+constexpr int OkCancel = 1;
 constexpr int YesNoCancel = 3;
 constexpr int Critical = 16;
 constexpr int Information = 64;
+constexpr int WarningOkCancel = 49;
 constexpr int QuestionYesNoCancel = 35;
 constexpr int QuestionYesNoCancelSecondDefault = 291;
 constexpr int QuestionYesNoSecondDefault = 292;

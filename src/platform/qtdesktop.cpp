@@ -94,9 +94,10 @@ bool QtDesktopServices::openFile(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-QString QtFolderPicker::pickFolder(QWidget* owner, const QString& title)
+QString QtFolderPicker::pickFolder(QWidget* owner, const QString& title, const QString& startFolder)
 {
-    const QString folder = QFileDialog::getExistingDirectory(owner, title, QDir::homePath());
+    const QString folder = QFileDialog::getExistingDirectory(
+        owner, title, startFolder.isEmpty() ? QDir::homePath() : startFolder);
     if (folder.isEmpty())
         return QString();
     return QDir::cleanPath(QDir::toNativeSeparators(folder));

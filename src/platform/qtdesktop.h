@@ -29,7 +29,7 @@ public:
 // The real folder picker, on QFileDialog.
 class QtFolderPicker : public FolderPicker {
 public:
-    QString pickFolder(QWidget* owner, const QString& title) override;
+    QString pickFolder(QWidget* owner, const QString& title, const QString& startFolder) override;
 };
 
 } // namespace qel

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QString>
 
 #include <vector>
 
@@ -28,6 +29,11 @@ template <typename Visit> void forEachTextLine(QByteArrayView content, Visit vis
     if (start < size)
         visit(content.sliced(start));
 }
+
+// The text of bytes from a file the user keeps (games list, code list, manual) as it is shown:
+// UTF-8 where the bytes are valid UTF-8, else Windows-1252, the encoding of the collections these
+// files come from. Only for display: what is written back is the bytes as read.
+QString decodeUserText(QByteArrayView bytes);
 
 // The lines of forEachTextLine, each as bytes of its own.
 QList<QByteArray> splitTextLines(QByteArrayView content);

@@ -3,6 +3,7 @@
 #include "platform/appfolder.h"
 #include "platform/fileaccess.h"
 #include "platform/filesystem.h"
+#include "platform/textlines.h"
 
 namespace qel::manuals {
 
@@ -27,7 +28,7 @@ ManualText readManual(const QString& path)
     const std::optional<QByteArray> bytes = fs::readFile(path, &error);
     if (!bytes)
         return {false, QString(), error};
-    return {true, QString::fromLocal8Bit(*bytes), QString()};
+    return {true, decodeUserText(*bytes), QString()};
 }
 
 } // namespace qel::manuals

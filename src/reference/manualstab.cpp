@@ -1,6 +1,7 @@
 #include "reference/manualstab.h"
 
 #include "settings/settingschema.h"
+#include "widgets/fullnametips.h"
 
 #include <QVBoxLayout>
 
@@ -12,6 +13,7 @@ ManualsTab::ManualsTab(QWidget* parent) : QWidget(parent)
     m_printMan = named(new QPushButton("P&rint"), "PrintMan", "Print");
     m_viewMan = named(new QPushButton("&View"), "ViewMan", "View");
     m_manBox = named(new ComboBox(schema::initial::Manuals, {"None"}), "ManBox", "Manual");
+    showFullNamesAsTips(*m_manBox);
     m_richTextBox1 = named(new QTextEdit, "RichTextBox1", "Manual text");
     m_richTextBox1->setReadOnly(true);
     m_richTextBox1->setAcceptRichText(false);

@@ -6,13 +6,16 @@
 #include <QAccessibleWidget>
 #include <QBuffer>
 #include <QCompleter>
+#include <QFocusEvent>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStyleOptionComboBox>
 #include <QtMath>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace qel {
 
@@ -102,7 +105,46 @@ void OptionButton::nextCheckState()
         setChecked(true);
 }
 
-TextBox::TextBox(const QString& text, QWidget* parent) : QLineEdit(text, parent)
+PromptEdit::PromptEdit(const QString& prompt, QWidget* parent) : QLineEdit(prompt, parent), m_prompt(prompt)
+{
+}
+
+void PromptEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (!showsPrompt())
+        return;
+    // Only where the user brings the focus here: a window coming back to the front keeps the
+    // box as it was left.
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+        m_pressTakesFocus = true;
+        selectAll();
+        break;
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        selectAll();
+        break;
+    default:
+        break;
+    }
+}
+
+void PromptEdit::mousePressEvent(QMouseEvent* event)
+{
+    const bool select =
+        std::exchange(m_pressTakesFocus, false) && showsPrompt() && event->button() == Qt::LeftButton;
+    if (select) {
+        selectAll();
+        event->accept();
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+TextBox::TextBox(const QString& text, QWidget* parent) : PromptEdit(text, parent)
 {
     setAlignment(Qt::AlignCenter);
     setCursorPosition(0);
@@ -115,7 +157,7 @@ ComboBox::ComboBox(const QString& placeholder, const QStringList& items, QWidget
     // window is most of what an editable box costs, and the main window makes a dozen at start-up.
     // For the same reason the size is the box's own (sizeHint) rather than a size-adjust policy,
     // since setting one builds the window too.
-    auto* edit = new QLineEdit(this);
+    auto* edit = new PromptEdit(placeholder, this);
     edit->setPalette(palette());
     // The toolkit gives an editable box a completer over its items, whose models cost as much
     // again. It is made when the box first takes the focus or a key (makeCompleter); until then a

@@ -56,8 +56,28 @@ private:
     QList<OptionButton*> m_group;
 };
 
-// A one-line text box, centred unless made left-aligned.
-class TextBox : public QLineEdit {
+// A line edit whose first text is its placeholder, held as its real text (a launch reads what
+// stands in the box). While the box shows that text, taking the focus (a click or Tab) selects
+// the whole text, so what the user types replaces it rather than landing inside it.
+class PromptEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit PromptEdit(const QString& prompt = QString(), QWidget* parent = nullptr);
+    QString prompt() const { return m_prompt; }
+    bool showsPrompt() const { return !m_prompt.isEmpty() && text() == m_prompt; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QString m_prompt;
+    // The press that gave the box the focus: it selects, rather than placing the caret.
+    bool m_pressTakesFocus = false;
+};
+
+// A one-line text box, centred unless made left-aligned; `text` is its placeholder.
+class TextBox : public PromptEdit {
     Q_OBJECT
 public:
     explicit TextBox(const QString& text = QString(), QWidget* parent = nullptr);

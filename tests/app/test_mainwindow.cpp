@@ -1,17 +1,27 @@
 #include "app/mainwindow.h"
 #include "browser/filelist.h"
+#include "browser/folderlist.h"
 #include "browser/romoptionstab.h"
 #include "cheats/cheatstab.h"
+#include "collection/checklistmodel.h"
+#include "collection/gameslist.h"
+#include "collection/gamestab.h"
 #include "favorites/favoritestab.h"
 #include "kivuoptions/kivuoptionstab.h"
 #include "reference/abouttab.h"
+#include "reference/boxarttab.h"
+#include "reference/manualstab.h"
+#include "support/tempfolder.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -235,4 +245,181 @@ TEST(MainWindow, TheFileDetailsLineUpInTwoRows)
     EXPECT_EQ(size.left(), internal.left());
     EXPECT_EQ(size.right(), internal.right());
     EXPECT_LT(name.bottom(), date.top());
+}
+
+namespace {
+
+// Shows the tab that holds `widget`.
+void showTabOf(MainWindow& window, QWidget* widget)
+{
+    QTabWidget* tabs = window.SSTab1();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(widget))
+            tabs->setCurrentIndex(i);
+}
+
+// The line edit the user types into: the box itself, or a drop-down's field.
+QLineEdit* fieldOf(QWidget* box)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(box))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(box);
+}
+
+} // namespace
+
+// A box that shows its placeholder gives way to typing: a click into the middle of it, or Tab,
+// selects the whole placeholder, so the code typed replaces it. A box with the user's own text
+// takes the caret where the click was.
+TEST(MainWindow, BoxesThatShowTheirPlaceholderGiveWayToTyping)
+{
+    MainWindow window;
+    window.cheats()->CheatFrame()->setEnabled(true);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct Case {
+        QString box;
+        QString placeholder;
+    };
+    QList<Case> cases = {{"LastGame", "Last Game Run"}, {"GGCombo", "Select Game Genie Code"}};
+    for (int i = 1; i <= 5; ++i) {
+        cases << Case{QStringLiteral("CheatCode(%1)").arg(i), "Enter Game Genie Code"};
+        cases << Case{QStringLiteral("GGDesc(%1)").arg(i), "Enter Game Genie Code Description"};
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box.toStdString());
+        auto* box = window.findChild<QWidget*>(c.box);
+        ASSERT_NE(box, nullptr);
+        QLineEdit* field = fieldOf(box);
+        ASSERT_NE(field, nullptr);
+        showTabOf(window, box);
+        ASSERT_EQ(field->text(), c.placeholder);
+
+        // A click in the middle of the text, then typing.
+        window.CloseKivu()->setFocus();
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "010-D5B-F7E");
+        EXPECT_EQ(field->text(), "010-D5B-F7E");
+
+        // Tab into it.
+        field->setText(c.placeholder);
+        window.CloseKivu()->setFocus();
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), "AB");
+        EXPECT_EQ(field->text(), "AB");
+
+        // The user's own text is edited where the caret is put.
+        window.CloseKivu()->setFocus();
+        field->setText("0123456789");
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        QTest::keyClicks(QApplication::focusWidget(), "x");
+        EXPECT_EQ(field->text().size(), 11);
+        EXPECT_NE(field->text(), "x");
+        field->setText(c.placeholder);
+    }
+}
+
+namespace {
+
+// The tool tip shown when the pointer rests at `at` in `widget`.
+QString tipAt(QWidget* widget, const QPoint& at)
+{
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000))
+        return QStringLiteral("(the tip before never went)");
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// Where the entry of `view` that shows `text` begins.
+QPoint entryAt(QAbstractItemView* view, const QString& text)
+{
+    const QModelIndexList found =
+        view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchEndsWith);
+    if (found.isEmpty())
+        return QPoint(-1, -1);
+    view->scrollTo(found.first());
+    return view->visualRect(found.first()).topLeft() + QPoint(4, 4);
+}
+
+} // namespace
+
+// A list or box that cuts a long name shows it whole as its tool tip; a name shown whole gets
+// none, and the screenshot list keeps its own tip.
+TEST(MainWindow, LongNamesShowWholeAsToolTips)
+{
+    const QString longName = "Legend of Zelda, The - Link's Awakening (U) (V1.2) [!].gb";
+    test::TempFolder folder;
+    folder.write(longName);
+    folder.write("Legend of Zelda, The - Link's Awakening (U) (V1.2) [!].jpg");
+    folder.write("Legend of Zelda, The - Link's Awakening (U) (V1.2) [!].bmp");
+    folder.write("Qix.gb");
+    folder.mkdir("Legend of Zelda, The - Link's Awakening (U) (V1.2) [!]");
+    // The checklist is wider than the file lists.
+    const QString longerName =
+        "Legend of Zelda, The - Link's Awakening DX (USA, Europe) (Rev 2) (SGB Enhanced) "
+        "(GB Compatible) [C][!] - the version with the photographer";
+    folder.write("GAMES.LST", longerName.toUtf8() + "\r\nQix\r\n");
+
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.romOptions()->Dir1()->setPath(folder.path());
+    window.romOptions()->File1()->setPath(folder.path());
+    window.boxArt()->File3()->setPath(folder.path());
+    window.kivuOptions()->File2()->setPath(folder.path());
+    window.games()->checklist()->setLines(GamesList(folder.path()).loadLines());
+    window.favorites()->Fav(1)->setText(folder.filePath(longerName));
+    window.manuals()->ManBox()->setText(longerName);
+
+    struct Case {
+        const char* control;
+        QWidget* widget;
+        QString shown; // the entry's or box's text
+        QString tip;   // the tool tip expected while it is cut
+    };
+    const QString bmp = "Legend of Zelda, The - Link's Awakening (U) (V1.2) [!].bmp";
+    const QList<Case> cases = {
+        {"File1", window.romOptions()->File1(), longName, longName},
+        {"Dir1", window.romOptions()->Dir1(), "Legend of Zelda, The - Link's Awakening (U) (V1.2) [!]",
+         "Legend of Zelda, The - Link's Awakening (U) (V1.2) [!]"},
+        {"File3", window.boxArt()->File3(), "Legend of Zelda, The - Link's Awakening (U) (V1.2) [!].jpg",
+         "Legend of Zelda, The - Link's Awakening (U) (V1.2) [!].jpg"},
+        {"File2", window.kivuOptions()->File2(), bmp, bmp + "\nView/Edit Kivu Screen Shots"},
+        {"List1", window.games()->List1(), longerName, longerName},
+        {"Fav(1)", window.favorites()->Fav(1), folder.filePath(longerName), folder.filePath(longerName)},
+        {"ManBox", window.manuals()->ManBox(), longerName, longerName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        showTabOf(window, c.widget);
+        QApplication::processEvents();
+        if (auto* view = qobject_cast<QAbstractItemView*>(c.widget)) {
+            const QPoint at = entryAt(view, c.shown);
+            ASSERT_NE(at, QPoint(-1, -1)) << "no entry shows " << c.shown.toStdString();
+            ASSERT_LT(view->viewport()->width(), view->fontMetrics().horizontalAdvance(c.shown))
+                << "the list is wide enough for the whole name";
+            EXPECT_EQ(tipAt(view->viewport(), at), c.tip);
+            // A short name shown whole gets no tip of its own.
+            if (c.control == QString("List1") || c.control == QString("File1")) {
+                const QString shortName = c.control == QString("List1") ? "Qix" : "Qix.gb";
+                EXPECT_EQ(tipAt(view->viewport(), entryAt(view, shortName)), QString());
+            }
+        } else {
+            QWidget* box = c.widget;
+            if (auto* combo = qobject_cast<QComboBox*>(box))
+                box = combo->lineEdit();
+            EXPECT_EQ(tipAt(box, box->rect().center()), c.tip)
+                << "the box is " << box->contentsRect().width() << " pixels wide, its text "
+                << box->fontMetrics().horizontalAdvance(qobject_cast<QLineEdit*>(box)->text());
+            qobject_cast<QLineEdit*>(box)->setText("Qix");
+            EXPECT_EQ(tipAt(box, box->rect().center()), QString());
+        }
+    }
+    // The screenshot list's own tip stands where no name is cut.
+    EXPECT_EQ(window.kivuOptions()->File2()->toolTip(), "View/Edit Kivu Screen Shots");
 }

@@ -171,7 +171,7 @@ TEST_F(ArchiveButtons, PackingShowsTheNewArchiveInTheFileList)
     EXPECT_EQ(tab->File1()->fileName(), QStringLiteral("Tetris.gb"));
 }
 
-TEST_F(ArchiveButtons, PackingWithoutSelectionDoesNothing)
+TEST_F(ArchiveButtons, PackingWithoutSelectionPacksNothingAndSaysWhy)
 {
     roms.write(QStringLiteral("Tetris.gb"), "rom");
     browse(roms.path(), kGbFilter);
@@ -179,7 +179,10 @@ TEST_F(ArchiveButtons, PackingWithoutSelectionDoesNothing)
     click(tab->ToZip());
 
     EXPECT_EQ(folderEntries(roms.path()), QStringList({"Tetris.gb"}));
-    EXPECT_TRUE(fixture.messages.shown().isEmpty());
+    ASSERT_EQ(fixture.messages.shown().size(), 1);
+    EXPECT_EQ(fixture.messages.shown()[0].text,
+              "No file is selected. Select the file to convert in the file list first.");
+    EXPECT_EQ(fixture.messages.shown()[0].style, MessageStyle::Information);
 }
 
 TEST_F(ArchiveButtons, PackingLetsPendingWindowEventsThrough)

@@ -45,10 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"localeText",
                   "Pok\xC3\xA9mon,01A-2B3,\xE2\x80\x9Cinfinite\xE2\x80\x9D",
                   {QString::fromUtf8("Pok\xC3\xA9mon,01A-2B3,\xE2\x80\x9Cinfinite\xE2\x80\x9D")}},
+        // A list from a Windows collection: Windows-1252, as the collections' files are.
         LinesCase{"invalidBytesDoNotSwallowLineEnds",
                   "\xE9t\xE9,X,Y\r\n\xFF\xFE\r\nlast",
-                  {QString::fromLocal8Bit("\xE9t\xE9,X,Y"), QString::fromLocal8Bit("\xFF\xFE"), "last"}},
-        LinesCase{"truncatedSequenceAtEnd", "ok\r\n\xE2\x80", {"ok", QString::fromLocal8Bit("\xE2\x80")}}),
+                  {QStringLiteral("\u00e9t\u00e9,X,Y"), QStringLiteral("\u00ff\u00fe"), "last"}},
+        LinesCase{"windows1252",
+                  "Pok\xE9mon,01A-2B3,\x93infinite\x94 \x80",
+                  {QStringLiteral("Pok\u00e9mon,01A-2B3,\u201cinfinite\u201d \u20ac")}},
+        LinesCase{"truncatedSequenceAtEnd", "ok\r\n\xE2\x80", {"ok", QStringLiteral("\u00e2\u20ac")}}),
     [](const testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
 
 TEST(CodeListFile, MissingFileIsNotFound)

@@ -171,13 +171,34 @@ TEST_F(CollectionControllerTest, UnchangedLinesGoBackByteForByteWhateverTheirEnc
     EXPECT_EQ(written.size(), latin1.size() + broken.size() + 2 + 4);
 }
 
+// A games list from a Windows collection (Windows-1252) is shown right and goes back byte for
+// byte after an Update that ticks a game.
+TEST_F(CollectionControllerTest, AWindowsListIsShownRightAndWrittenBackByteForByte)
+{
+    const QByteArray windows = "* Pok\xe9mon Rot\r\nDonkey Kong \x96 \x93"
+                               "Classic\x94\r\nTetris\r\n";
+    app.write("GAMES.LST", windows);
+    click(tab.LoadInv());
+    EXPECT_EQ(shown(),
+              QStringList({QStringLiteral("[x] * Pok\u00e9mon Rot"),
+                           QStringLiteral("[ ] Donkey Kong \u2013 \u201cClassic\u201d"), "[ ] Tetris"}));
+    tick("Tetris", true);
+    click(tab.SaveInv());
+    EXPECT_EQ(app.read("GAMES.LST"), QByteArray("* Pok\xe9mon Rot\r\nDonkey Kong \x96 \x93"
+                                                "Classic\x94\r\n* Tetris\r\n"));
+    // Ticked and unticked again: the bytes the tick leaves alone are the file's own.
+    tick("Tetris", false);
+    click(tab.SaveInv());
+    EXPECT_EQ(app.read("GAMES.LST"), windows);
+}
+
 TEST_F(CollectionControllerTest, TheComposedListIsTheItemsComposedLineByLine)
 {
     app.write("GAMES.LST", "Tetris\r\n* Zelda\r\n*Mario\r\n*\r\n\r\nPok\xe9mon\r\n* \xff\xfe Tennis\r\nQix");
     click(tab.LoadInv());
     for (const char* game : {"Tetris", "* Zelda", "*", ""})
         tick(QString::fromLatin1(game), QByteArray(game) == "Tetris" || QByteArray(game).isEmpty());
-    tick(QString::fromLocal8Bit("Pok\xe9mon"), true);
+    tick(QStringLiteral("Pok\u00e9mon"), true);
 
     EXPECT_EQ(list().composedList(), collection::composeGamesList(list().items()));
     EXPECT_EQ(list().composedList().count("\r\n"), 8);
@@ -194,12 +215,86 @@ TEST_F(CollectionControllerTest, UpdateWithoutAListKeepsTheNewFileAndSaysNothing
     EXPECT_FALSE(QFile::exists(app.filePath("GAMES.LST")));
     EXPECT_TRUE(messages.shown().isEmpty());
 
-    // Once the list is back, the next Update replaces it.
-    app.write("GAMES.LST", "old\r\n");
+    // A list put back as it was loaded is replaced by the next Update.
+    app.write("GAMES.LST", "Tetris\r\n");
     click(tab.SaveInv());
     EXPECT_EQ(app.read("GAMES.LST"), QByteArray("* Tetris\r\n"));
     EXPECT_FALSE(QFile::exists(app.filePath("GAMES.NEW")));
     EXPECT_EQ(messages.shown().size(), 1);
+}
+
+TEST_F(CollectionControllerTest, AListEditedElsewhereIsNeverWrittenOverAndLoadsAgainKeepingTheTicks)
+{
+    app.write("GAMES.LST", "Tetris\r\n* Zelda\r\nQix\r\n");
+    click(tab.LoadInv());
+    tick("Tetris", true);
+    tick("* Zelda", false);
+    tick("Qix", true);
+    // Edit opens the list in another program, which adds games and drops one.
+    const QByteArray edited = "Tetris\r\n* Zelda\r\nAlleyway\r\nBalloon Kid\r\n";
+    app.write("GAMES.LST", edited);
+
+    // Cancel: nothing is written and the ticks stay.
+    messages.answerNext(AnswerCancel);
+    click(tab.SaveInv());
+    EXPECT_EQ(app.read("GAMES.LST"), edited);
+    EXPECT_FALSE(QFile::exists(app.filePath("GAMES.NEW")));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].text.startsWith(app.path() + "/GAMES.LST was changed by another program"))
+        << messages.shown()[0].text.toStdString();
+    EXPECT_EQ(messages.shown()[0].style, MessageStyle::WarningOkCancel);
+    EXPECT_EQ(shown(), QStringList({"[ ] * Zelda", "[x] Qix", "[x] Tetris"}));
+
+    // OK: the changed file is loaded, the ticks made here are set again, and the one whose game
+    // is gone is said. Still nothing is written.
+    messages.answerNext(AnswerOk);
+    click(tab.SaveInv());
+    EXPECT_EQ(app.read("GAMES.LST"), edited);
+    EXPECT_EQ(shown(), QStringList({"[ ] * Zelda", "[ ] Alleyway", "[ ] Balloon Kid", "[x] Tetris"}));
+    ASSERT_EQ(messages.shown().size(), 3);
+    EXPECT_TRUE(messages.shown()[2].text.contains("    Qix")) << messages.shown()[2].text.toStdString();
+    EXPECT_EQ(messages.shown()[2].style, MessageStyle::Information);
+
+    // The next Update writes the other program's games with the ticks made here.
+    click(tab.SaveInv());
+    EXPECT_EQ(app.read("GAMES.LST"), QByteArray("Zelda\r\nAlleyway\r\nBalloon Kid\r\n* Tetris\r\n"));
+    ASSERT_EQ(messages.shown().size(), 4);
+    EXPECT_EQ(messages.shown()[3].text, app.path() + "/GAMES.LST updated");
+
+    // What Update wrote itself is no outside edit: a second Update needs no question.
+    tick("Alleyway", true);
+    click(tab.SaveInv());
+    EXPECT_EQ(app.read("GAMES.LST"), QByteArray("Zelda\r\n* Alleyway\r\nBalloon Kid\r\n* Tetris\r\n"));
+    ASSERT_EQ(messages.shown().size(), 5);
+    EXPECT_EQ(messages.shown()[4].style, MessageStyle::Information);
+}
+
+// The list loaded at start-up (ShowCollection of lines read beforehand) is remembered as well: the
+// usual way in is start, Edit, add games in the editor, tick a game here, Update.
+TEST_F(CollectionControllerTest, AListLoadedAtStartAndEditedElsewhereIsNeverWrittenOver)
+{
+    app.write("GAMES.LST", "Tetris\r\n");
+    ASSERT_EQ(ShowCollection(list(), panel.gamesList(), panel.gamesList().loadLines()), QString());
+    click(tab.EditInv());
+    ASSERT_EQ(desktop.files, QStringList{app.filePath("GAMES.LST")});
+    app.write("GAMES.LST", "Tetris\r\nQix\r\n");
+    tick("Tetris", true);
+    messages.answerNext(AnswerCancel);
+    click(tab.SaveInv());
+    EXPECT_EQ(app.read("GAMES.LST"), "Tetris\r\nQix\r\n");
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].title, "QEL (Warning)");
+}
+
+TEST_F(CollectionControllerTest, AListMadeElsewhereAfterAnEmptyLoadIsNeverWrittenOver)
+{
+    click(tab.LoadInv());
+    app.write("GAMES.LST", "Tetris\r\n");
+    messages.answerNext(AnswerCancel);
+    click(tab.SaveInv());
+    EXPECT_EQ(app.read("GAMES.LST"), "Tetris\r\n");
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].style, MessageStyle::WarningOkCancel);
 }
 
 // Clicks a button as an unprivileged user would: root may read any file.
@@ -260,7 +355,9 @@ TEST_F(CollectionControllerTest, AListThatIsALinkStaysALinkAndItsTargetIsUpdated
 
 TEST_F(CollectionControllerTest, UpdateOfAnEmptyListEmptiesTheFile)
 {
-    app.write("GAMES.LST", "Tetris\r\n");
+    app.write("GAMES.LST", "");
+    click(tab.LoadInv());
+    ASSERT_EQ(list().rowCount(), 0);
     click(tab.SaveInv());
     EXPECT_EQ(app.read("GAMES.LST"), QByteArray());
     ASSERT_EQ(messages.shown().size(), 1);

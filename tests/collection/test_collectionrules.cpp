@@ -73,8 +73,7 @@ TEST(CollectionRules, ItemTextIsTheLineDecodedWhileItsBytesStayAsRead)
     const QByteArray latin1("Pok\xe9mon Blue");
     const CollectionItem item = makeItem(latin1);
     EXPECT_EQ(item.line, latin1);
-    EXPECT_TRUE(item.text.startsWith(QLatin1String("Pok")));
-    EXPECT_TRUE(item.text.endsWith(QLatin1String("mon Blue")));
+    EXPECT_EQ(item.text, QStringLiteral("Pok\u00e9mon Blue")); // Windows-1252
 
     EXPECT_EQ(makeItem("* Pok\xc3\xa9mon").text, QStringLiteral("* Pok\u00e9mon"));
 }
@@ -172,9 +171,9 @@ TEST(CollectionRules, ChecklistOrderIgnoresCaseAndIncludesTheMarks)
 
 TEST(CollectionRules, OrderIsTotalForLinesThatLookAlike)
 {
-    // Two invalid bytes both show as a replacement character; the bytes decide.
-    const CollectionItem a = makeItem("x\xfe");
-    const CollectionItem b = makeItem("x\xff");
+    // The same letter in UTF-8 and in Windows-1252 shows the same; the bytes decide.
+    const CollectionItem a = makeItem("x\xc3\xa9");
+    const CollectionItem b = makeItem("x\xe9");
     ASSERT_EQ(a.text, b.text);
     EXPECT_TRUE(itemLess(a, b));
     EXPECT_FALSE(itemLess(b, a));

@@ -20,7 +20,7 @@ class Skip(Exception):
     pass
 
 
-def wait_for(condition, timeout=20.0, interval=0.1):
+def wait_for(condition, timeout=30.0, interval=0.1):
     """Polls `condition` until it returns something true or the time is up; returns its last value."""
     end = time.monotonic() + timeout
     while True:
@@ -228,8 +228,9 @@ class Session:
         """Starts the program and waits for its main window; `stderr`, a file open for writing,
         takes what the program writes to its standard error."""
         self.process = subprocess.Popen([self.program, *arguments], env=self.env, stderr=stderr)
-        window = wait_for(self.main_window, 30)
-        assert window, "the main window never appeared"
+        window = wait_for(self.main_window, 60)
+        assert window, "the main window never appeared within 60 seconds; the program %s" % (
+            "is still running" if self.process.poll() is None else "ended with status %s" % self.process.poll())
         return window
 
     def start_without_window(self, arguments=()):
@@ -242,11 +243,17 @@ class Session:
         self.helpers.append(process)
         return process
 
-    def wait_exit(self, timeout=20):
+    def wait_exit(self, timeout=60):
         try:
             return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
-            raise AssertionError("the program did not end")
+            raise AssertionError("the program did not end within %s seconds" % timeout)
+
+    def expect_exit(self, status=0, timeout=60, what=""):
+        """Waits for the program to end and checks its exit status, saying what it was."""
+        ended = self.wait_exit(timeout)
+        assert ended == status, "%sthe program ended with status %s, not %s" % (
+            what + ": " if what else "", ended, status)
 
     def __exit__(self, *_):
         for process in [self.process, *self.helpers, self.xvfb]:

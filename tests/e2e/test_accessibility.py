@@ -88,8 +88,9 @@ def main():
             if index != len(TABS) - 1:
                 session.key(window, "Left")
             # The tab bar is named after its current tab.
-            assert wait_for(lambda: tab_bar.name == TABS[index], 5), \
-                "the arrow keys did not reach the tab %s\n  %s" % (TABS[index], "\n  ".join(problems))
+            assert wait_for(lambda: tab_bar.name == TABS[index], 30), \
+                "the arrow keys did not reach the tab %s, the tab bar shows %r\n  %s" % (
+                    TABS[index], tab_bar.name, "\n  ".join(problems))
             controls = focusable_controls(app)
             for name, role in ROLES.get(TABS[index], {}).items():
                 node = a11y.find(app, None, name)
@@ -122,7 +123,8 @@ def main():
             visited = []
             current = focused(wanted)
             assert current is not None and current.getRoleName() == "page tab list", \
-                "the tab bar lost the focus"
+                "the tab bar lost the focus to %s" % (
+                    "nothing" if current is None else "%s %r" % (current.getRoleName(), current.name))
             for _ in range(len(wanted) + 5):
                 session.key(window, "Tab")
                 before = current

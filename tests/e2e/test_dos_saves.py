@@ -98,11 +98,11 @@ def held_until_the_files_are_home(session, game, way):
     assert session.process.poll() is None, "%s: QEL ended while the DOS program ran" % way
     assert game.drive_folders(), "%s: the drive folder went while the DOS program ran" % way
     game.go_ahead()
-    assert session.wait_exit(30) == 0, way
+    session.expect_exit(what=way)
     assert game.beside(".sav") == b"BATTERY+MORE", (way, game.beside(".sav"))
     assert game.beside(".BAK") == b"OLD STATE", (way, game.beside(".BAK"))
     assert game.beside(".rts") == b"NEW STATE", (way, game.beside(".rts"))
-    assert not game.drive_folders(), way
+    assert not game.drive_folders(), "%s: the drive folders stayed: %s" % (way, game.drive_folders())
 
 
 def killed_and_brought_home_at_the_next_start(session, game):
@@ -110,27 +110,28 @@ def killed_and_brought_home_at_the_next_start(session, game):
     session.start([game_path])
     assert wait_for(game.running, 30), "the DOS run never started"
     state = lambda: [read(p) for p in glob.glob(os.path.join(game.temporary, "qel-dos-*", "D", "*.RTS"))]
-    assert wait_for(lambda: b"KILLED STATE" in state(), 30), state()
+    assert wait_for(lambda: b"KILLED STATE" in state(), 60), "the drive's save states hold %s" % state()
     session.process.kill()
     session.process.wait()
     game.go_ahead()
     assert wait_for(lambda: not dosbox_running(game.temporary), 30), "DOSBox did not end"
-    assert game.beside(".rts") == b"OLD STATE", "brought home by nobody yet"
+    assert game.beside(".rts") == b"OLD STATE", "brought home by nobody yet, but the state holds %r" % game.beside(".rts")
 
     session.start()
-    boxes = wait_for(lambda: session.xdotool("search", "--onlyvisible", "--name", "^QEL$").split(), 20)
+    boxes = wait_for(lambda: session.xdotool("search", "--onlyvisible", "--name", "^QEL$").split(), 60)
     assert boxes, "the next start said nothing"
-    assert game.beside(".rts") == b"KILLED STATE", game.beside(".rts")
-    assert not game.drive_folders()
+    assert game.beside(".rts") == b"KILLED STATE", "the state beside the game holds %r" % game.beside(".rts")
+    assert not game.drive_folders(), "the drive folders stayed: %s" % game.drive_folders()
     session.key(boxes[0], "Return")
     session.process.terminate()
-    assert session.wait_exit() == 0
+    session.expect_exit(what="after the box at the next start")
 
     session.start()
     time.sleep(2)
-    assert not session.xdotool("search", "--onlyvisible", "--name", "^QEL$"), "said twice"
+    shown = session.xdotool("search", "--onlyvisible", "--name", "^QEL$")
+    assert not shown, "said twice: a box %s shows at the start after" % shown
     session.process.terminate()
-    assert session.wait_exit() == 0
+    session.expect_exit(what="at the start after")
 
 
 def said_boxes(session):

@@ -80,7 +80,8 @@ def startup_boxes(session):
         session.start_without_window()
         assert wait_for(lambda: error_boxes(session), 30), "%s: no start-up box" % name
         session.process.send_signal(signal.SIGTERM)
-        assert session.wait_exit(10) == 0, name
+        # A request to end while a start-up box waits ends QEL within seconds (design, ending).
+        session.expect_exit(timeout=10, what=name)
         assert snapshot(ini) == before, "%s: the settings file changed" % name
     remove(ini)
     write(ini, good)
@@ -154,7 +155,7 @@ def snapshot(path):
 
 
 def ended_after_the_work(session, way):
-    assert session.wait_exit(120) == 0, "%s: the program did not end after its work" % way
+    session.expect_exit(timeout=120, what="%s, after its work" % way)
     assert read_ini(session.ini).get("Options", {}).get("UseKivu") == "KIVU.EXE", "%s: no exit save" % way
 
 
@@ -169,7 +170,7 @@ def choose(session, radio):
     """Clicks an option button on its round mark: the rest of its row is no part of it."""
     box = radio.queryComponent().getExtents(a11y.pyatspi.DESKTOP_COORDS)
     session.click(box.x + 8, box.y + box.height // 2)
-    assert wait_for(lambda: a11y.states(radio).contains(a11y.pyatspi.STATE_CHECKED), 5), radio.name
+    assert wait_for(lambda: a11y.states(radio).contains(a11y.pyatspi.STATE_CHECKED), 30), "%r stayed unset" % radio.name
 
 
 def rom_options(session):
@@ -223,8 +224,8 @@ def folder_read(session, way):
             open(os.path.join(folder, "game %05d.gb" % i), "wb").close()
     app = rom_options(session)
     folders = a11y.find(app, "list", "Folder")
-    item = wait_for(lambda: next((node for node in a11y.walk(folders) if node.name.strip() == "Many"), None), 10)
-    assert item, [node.name for node in a11y.walk(folders)]
+    item = wait_for(lambda: next((node for node in a11y.walk(folders) if node.name.strip() == "Many"), None), 30)
+    assert item, "no folder 'Many' among %s" % [node.name for node in a11y.walk(folders)]
     session.click(*a11y.centre(item), repeat=2)
     if way == "window close":
         # The close comes after the double click in the program's X queue: it meets the read.

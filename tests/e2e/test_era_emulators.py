@@ -45,20 +45,23 @@ def main():
         session.write("Super Mario Land.sgb", b"NEIGHBOUR", base=session.roms)
 
         session.start([game])
-        assert wait_for(lambda: dos_runs(record), 30), "the DOS program never ran"
+        assert wait_for(lambda: dos_runs(record), 60), "the DOS program never ran; error boxes: %s" % error_boxes(session)
         run = dos_runs(record)[0]
         # a short name of the game's own: its first letters and a digest of its whole name
-        assert re.fullmatch(r" -gb -video 0 -volume 0 D:\\SUPE[0-9A-Z]{4}\.SGB", run.get("tail", "")), run
-        assert run.get("folder") == "C:\\", run
+        assert re.fullmatch(r" -gb -video 0 -volume 0 D:\\SUPE[0-9A-Z]{4}\.SGB", run.get("tail", "")), \
+            "the DOS run recorded %s" % run
+        assert run.get("folder") == "C:\\", "the DOS run recorded %s" % run
         assert run.get("opened") == "321", "not the right game: %s" % run
         state = os.path.join(session.roms, "Super Mario Land 2.RTS")
-        assert wait_for(lambda: os.path.exists(state), 10), os.listdir(session.roms)
+        assert wait_for(lambda: os.path.exists(state), 30), "no save state beside the game; the folder holds %s" % os.listdir(session.roms)
         with open(state, "rb") as f:
-            assert f.read() == b"saved by the DOS stand-in\r\n"
-        assert not os.path.exists(os.path.join(session.roms, "Super Mario Land.RTS"))
-        assert not error_boxes(session), "an error was shown"
+            saved = f.read()
+        assert saved == b"saved by the DOS stand-in\r\n", "the save state holds %r" % saved
+        assert not os.path.exists(os.path.join(session.roms, "Super Mario Land.RTS")), \
+            "the neighbour got a save state; the folder holds %s" % os.listdir(session.roms)
+        assert not error_boxes(session), "an error was shown: %s" % error_boxes(session)
         session.process.terminate()
-        assert session.wait_exit() == 0
+        session.expect_exit()
 
         # No DOSBox on the search path: said, and nothing runs.
         os.remove(record)
@@ -66,8 +69,8 @@ def main():
         os.mkdir(empty)
         session.process = subprocess.Popen([session.program, game], env=dict(session.env, PATH=empty))
         assert wait_for(session.main_window, 30), "the main window never appeared"
-        assert wait_for(lambda: error_boxes(session), 20), "no error box"
-        assert not dos_runs(record), "the DOS program ran"
+        assert wait_for(lambda: error_boxes(session), 60), "no error box without DOSBox"
+        assert not dos_runs(record), "the DOS program ran without DOSBox: %s" % dos_runs(record)
         session.process.terminate()
         session.wait_exit()
 

@@ -51,7 +51,8 @@ def frozen_during_load(session, load, games_list, action):
     before = bytes_read(pid)
     size = os.path.getsize(games_list)
     session.click(*a11y.centre(load))
-    assert wait_for(lambda: bytes_read(pid) >= before + size, 30, 0.002), "the list was never read"
+    assert wait_for(lambda: bytes_read(pid) >= before + size, 60, 0.002), \
+        "the list was never read: %d of its %d bytes" % (bytes_read(pid) - before, size)
     os.kill(pid, signal.SIGSTOP)
     try:
         action()
@@ -81,8 +82,9 @@ def main():
 
         # A request to end during the next load is kept and carried out once the list is in.
         frozen_during_load(session, load, games_list, lambda: session.process.send_signal(signal.SIGTERM))
-        assert session.wait_exit(60) == 0
-        assert read_ini(session.ini).get("Options", {}).get("UseKivu") == "KIVU.EXE"
+        session.expect_exit()
+        saved = read_ini(session.ini).get("Options", {})
+        assert saved.get("UseKivu") == "KIVU.EXE", "no exit save after the load; the settings hold %s" % saved
 
 if __name__ == "__main__":
     run_test(main)

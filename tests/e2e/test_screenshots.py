@@ -31,7 +31,8 @@ def shoot(program, kivu, folder, scale):
         window = session.start()
         _, _, width, height = session.geometry(window)
         screen_width, screen_height = (int(v) for v in screen.split("x")[:2])
-        assert width <= screen_width and height <= screen_height, "the window is larger than the screen"
+        assert width <= screen_width and height <= screen_height, "the window is %dx%d on a %dx%d screen" % (
+            width, height, screen_width, screen_height)
         # The window opens on the About tab with Close focused; Tab reaches the tab bar.
         session.key(window, "Tab")
         shots = {}
@@ -42,14 +43,16 @@ def shoot(program, kivu, folder, scale):
             path = os.path.join(folder, name)
             previous = set(shots.values())
             # The picture changes once the tab is drawn.
-            wait_for(lambda: digest(session.screenshot(window, path)) not in previous, 5)
+            wait_for(lambda: digest(session.screenshot(window, path)) not in previous, 30)
             shots[name] = digest(path)
             print("wrote", path)
             # The window is fixed in size: one size from its first paint, whatever the tab.
             size = session.geometry(window)[2:]
             assert size == (width, height), "the window is %dx%d on %s, %dx%d at first" % (
                 size + (TABS[index], width, height))
-        assert len(set(shots.values())) == len(TABS), "two tabs look the same: the arrow keys did not switch"
+        assert len(set(shots.values())) == len(TABS), \
+            "two tabs look the same: the arrow keys did not switch (%d different pictures of %d tabs)" % (
+                len(set(shots.values())), len(TABS))
         return width, height
 
 

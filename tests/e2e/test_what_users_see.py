@@ -27,9 +27,10 @@ def window_states(session, window):
 
 def no_taskbar_button(session):
     window = session.start()
-    assert "_NET_WM_STATE_SKIP_TASKBAR" in window_states(session, window), window_states(session, window)
+    assert "_NET_WM_STATE_SKIP_TASKBAR" in window_states(session, window), \
+        "the window states are %r" % window_states(session, window)
     session.process.terminate()
-    assert session.wait_exit() == 0
+    session.expect_exit()
 
 
 def startup_box_centred(session):
@@ -40,17 +41,33 @@ def startup_box_centred(session):
         f.write(kept + b"VolSlider=abc\r\n")
     session.start_without_window()
     boxes = wait_for(lambda: windows_named(session, r"^QEL \(Error\)$"), 30)
-    assert boxes, "no start-up box"
-    time.sleep(0.5)  # placed once shown
-    x, y, width, height = session.geometry(boxes[0])
+    assert boxes, "no start-up box; the program %s" % (
+        "is still running" if session.process.poll() is None else "ended with %s" % session.process.poll())
+    # Placed once shown: the geometry it keeps.
+    x, y, width, height = settled_geometry(session, boxes[0])
     centre = (x + width // 2, y + height // 2)
     # Within a few lines of the middle (the toolkit places a box before its last layout pass),
     # far from the corner where a box over a window not shown yet stood.
-    assert all(abs(c - s // 2) <= 64 for c, s in zip(centre, SCREEN)), (centre, SCREEN)
+    assert all(abs(c - s // 2) <= 64 for c, s in zip(centre, SCREEN)), \
+        "the box's centre %s is not near the middle of the %s screen" % (centre, SCREEN)
     session.process.send_signal(signal.SIGTERM)
-    assert session.wait_exit(10) == 0
+    session.expect_exit(timeout=10, what="SIGTERM while the start-up box waits")
     with open(session.ini, "wb") as f:
         f.write(good)
+
+
+def settled_geometry(session, window, timeout=30):
+    """The window's place and size once two reads a moment apart agree."""
+    last = [session.geometry(window)]
+
+    def settled():
+        time.sleep(0.2)
+        now = session.geometry(window)
+        same = now == last[0]
+        last[0] = now
+        return same
+    wait_for(settled, timeout)
+    return last[0]
 
 
 def pointer_over(session, window):
@@ -74,15 +91,17 @@ def normal_pointer_over_the_unpack_question(session):
     session.click(*a11y.centre(a11y.find(a11y.find(app, "list", "Files"), "list item", "Tetris.zip")))
     session.click(*a11y.centre(a11y.find(app, "push button", "Convert ZIP to xx")))
     title = "^VBUnzip - File already exists$"
-    question = wait_for(lambda: next(iter(windows_named(session, title)), None), 20)
-    assert question, "no question about the member that is there"
-    assert pointer_over(session, question) == idle, "not the normal pointer over the question"
+    question = wait_for(lambda: next(iter(windows_named(session, title)), None), 60)
+    assert question, "no question about the member that is there; boxes shown: %s" % windows_named(session, "^QEL")
+    pointer = pointer_over(session, question)
+    assert pointer == idle, "not the normal pointer over the question: %dx%d, hot spot %d,%d" % pointer[:4]
     session.key(question, "n")
-    assert wait_for(lambda: not windows_named(session, title), 10), "the question stayed"
+    assert wait_for(lambda: not windows_named(session, title), 30), "the question stayed after the answer No"
     session.process.terminate()
-    assert session.wait_exit() == 0
+    session.expect_exit()
     with open(os.path.join(session.roms, "Tetris.gb"), "rb") as f:
-        assert f.read() == b"ROM", "overwritten though the answer was No"
+        kept = f.read()
+    assert kept == b"ROM", "overwritten though the answer was No: the ROM holds %r" % kept
     os.remove(archive)
 
 

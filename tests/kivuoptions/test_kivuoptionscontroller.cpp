@@ -93,6 +93,44 @@ TEST(BrowseForFolder, ReturnsTheChosenFolderOrNothing)
     EXPECT_EQ(picker.titles, QStringList({"Pick one", "Pick two", "Pick three", "Pick four"}));
 }
 
+// Every folder picker opens at the folder its choice stands for now, when that folder exists; at
+// the home folder (an empty start) otherwise.
+TEST_F(KivuOptionsControllerTest, EachFolderPickerStartsAtTheFolderItsChoiceHolds)
+{
+    const QString kivu = emu.mkdir("Kivu");
+    const QString rts = emu.mkdir("States");
+    fixture.settings.write(Options, "KivuPath", kivu);
+    fixture.settings.write(Options, "RTSPath", rts);
+    fixture.settings.write(Options, "SAVPath", emu.filePath("gone"));
+    start();
+    struct Case {
+        QPushButton* button;
+        QString start;
+    };
+    const QList<Case> cases = {
+        {tab->ChooseKivu(), kivu},
+        {tab->CfgRTS(), rts},
+        {tab->CfgSAV(), QString()}, // the stored folder is gone: the home folder
+    };
+    for (const Case& c : cases) {
+        fixture.folders.startFolders.clear();
+        c.button->click();
+        EXPECT_EQ(fixture.folders.startFolders, QStringList{c.start}) << c.button->objectName().toStdString();
+    }
+
+    // Without a stored emulator folder, the emulator lives beside QEL: the picker starts there.
+    fixture.settings.write(Options, "KivuPath", "");
+    fixture.folders.startFolders.clear();
+    tab->ChooseKivu()->click();
+    EXPECT_EQ(fixture.folders.startFolders, QStringList{fixture.app.path()});
+
+    // A stored name in another case still finds its folder.
+    fixture.settings.write(Options, "RTSPath", emu.filePath("STATES"));
+    fixture.folders.startFolders.clear();
+    tab->CfgRTS()->click();
+    EXPECT_EQ(fixture.folders.startFolders, QStringList{rts});
+}
+
 TEST_F(KivuOptionsControllerTest, ChoosingTheEmulatorFolderStoresItAndDescribesTheProgramThere)
 {
     emu.write("kivu.exe", "MZ12345");

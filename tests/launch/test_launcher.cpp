@@ -123,6 +123,59 @@ TEST_F(LauncherTest, NoExecutableChosenEndsSilently)
     EXPECT_EQ(launcher.commandText(), appFolder + "/Select EXE to use" + kTokens + "\"/g/a.gb\"");
 }
 
+// A ticked code-list entry of fewer than two commas gives no code: the launch goes on without a
+// cheat and says so; an entry that gives a code, or none asked for, says nothing.
+TEST_F(LauncherTest, ACodeListEntryWithoutACodeIsSaidAndTheGameStartsWithoutACheat)
+{
+    dir.write("app/KIVU.EXE");
+    struct Case {
+        const char* entry;
+        bool doCheat;
+        bool listTicked;
+        bool said;
+    };
+    const Case cases[] = {
+        {"CODES.TXT not found.", true, true, true},
+        {"Tetris, 010-D5B", true, true, true},
+        {"Tetris,010-D5B-F7E,infinite lives", true, true, false},
+        {"Tetris,,empty", true, true, false}, // an empty code, passed as it is
+        {"Select Game Genie Code", true, true, false},
+        {"CODES.TXT not found.", false, true, false},
+        {"CODES.TXT not found.", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        messages.clear();
+        runner.clear();
+        LaunchOptions options = optionsFor("KIVU.EXE");
+        options.DoCheat = c.doCheat;
+        options.COption[6] = c.listTicked;
+        options.GGCombo = QString::fromLatin1(c.entry);
+        launcher.runGame(dir.write("roms/Tetris.gb"), options);
+        ASSERT_EQ(runner.runs().size(), 1);
+        if (!c.said) {
+            EXPECT_TRUE(messages.shown().isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(runner.commandTexts()[0].contains("-cheat")) << runner.commandTexts()[0].toStdString();
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown()[0].text,
+                  "The code list entry \"" + QString::fromLatin1(c.entry) +
+                      "\" holds no Game Genie code: a code stands between an entry's "
+                      "first and second comma. Kivu starts without a cheat code.");
+        EXPECT_EQ(messages.shown()[0].style, MessageStyle::Information);
+    }
+
+    // With no emulator chosen the launch stays silent, as before.
+    messages.clear();
+    LaunchOptions none;
+    none.DoCheat = true;
+    none.COption[6] = true;
+    none.GGCombo = "CODES.TXT not found.";
+    launcher.runGame("/g/a.gb", none);
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
 TEST_F(LauncherTest, AMissingExecutableIsReported)
 {
     dir.write("app/KIVU.EXE");

@@ -57,6 +57,18 @@ TEST(ReadManual, DecodesTheLocaleEightBitText)
     EXPECT_EQ(manual.text, text);
 }
 
+// A manual from a Windows collection is Windows-1252 text: shown with its own letters.
+TEST(ReadManual, DecodesAWindowsManualAsWindows1252)
+{
+    test::TempFolder app;
+    const QString path = app.write("manuals/p.txt", "Pok\xe9mon Pinball\r\nPress \x93"
+                                                    "A\x94 \x96 \xa9 Nintendo");
+    const manuals::ManualText manual = manuals::readManual(path);
+    EXPECT_TRUE(manual.ok);
+    EXPECT_EQ(manual.text, QStringLiteral("Pok\u00e9mon Pinball\r\nPress \u201c"
+                                          "A\u201d \u2013 \u00a9 Nintendo"));
+}
+
 TEST(ReadManual, ReportsAFileThatCannotBeRead)
 {
     test::TempFolder app;

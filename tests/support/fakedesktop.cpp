@@ -14,9 +14,10 @@ bool FakeDesktop::openFile(const QString& path)
     return takesHandOffs;
 }
 
-QString FakeFolderPicker::pickFolder(QWidget*, const QString& title)
+QString FakeFolderPicker::pickFolder(QWidget*, const QString& title, const QString& startFolder)
 {
     titles << title;
+    startFolders << startFolder;
     return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
 }
 

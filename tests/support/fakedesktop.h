@@ -23,9 +23,10 @@ public:
 // Answers with the folders queued by the test (the empty text: cancelled).
 class FakeFolderPicker : public FolderPicker {
 public:
-    QString pickFolder(QWidget* owner, const QString& title) override;
+    QString pickFolder(QWidget* owner, const QString& title, const QString& startFolder) override;
     void answerNext(const QString& folder) { m_answers << folder; }
     QStringList titles;
+    QStringList startFolders; // where each pick opened; empty for the home folder
 
 private:
     QStringList m_answers;
