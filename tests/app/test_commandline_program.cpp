@@ -84,7 +84,7 @@ TEST_F(CommandLine, AnswersHelpAndVersionWithoutAWindow)
     const Case cases[] = {
         {{"--help"},
          {help, "--home FOLDER", "-h, --help", "-v, --version", "--  ", "QEL_HOME", "XDG_CONFIG_HOME",
-          "XDG_DATA_HOME", "TMPDIR"}},
+          "XDG_DATA_HOME", "XDG_STATE_HOME"}},
         {{"-h"}, {help}},
         {{"--version"}, {version, "The QEL developers", "MIT"}},
         {{"-v"}, {version}},
