@@ -8,6 +8,7 @@
 #include "browser/romoptionstab.h"
 #include "platform/filesystem.h"
 #include "platform/longwork.h"
+#include "platform/mainthreadmessagebox.h"
 #include "platform/messagebox.h"
 #include "platform/processrunner.h"
 

@@ -116,9 +116,4 @@ bool LongWork::isRunning()
     return Busy::isBusyWith(Busy::Reason::LongWork);
 }
 
-int MainThreadMessageBox::show(const QString& text, int style, const QString& title)
-{
-    return LongWork::onMainThread([&] { return m_box.show(text, style, title); });
-}
-
 } // namespace qel

@@ -1,6 +1,7 @@
 #include "platform/busy.h"
 
 #include "platform/longwork.h"
+#include "platform/mainthreadmessagebox.h"
 #include "platform/processrunner.h"
 #include "platform/qtdesktop.h"
 #include "support/launchfixture.h"

@@ -1,4 +1,5 @@
 #include "platform/longwork.h"
+#include "platform/mainthreadmessagebox.h"
 
 #include "platform/busy.h"
 #include "platform/processrunner.h"
