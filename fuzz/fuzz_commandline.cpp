@@ -1,7 +1,7 @@
 // Splits arbitrary text as a command line and extracts a code from it as from
 // a code-list entry: neither may fail, and the code is always a part of the entry.
 #include "launch/launchcommand.h"
-#include "platform/commandline.h"
+#include "run/commandline.h"
 
 #include <cstdint>
 #include <cstdlib>

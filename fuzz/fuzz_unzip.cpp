@@ -3,7 +3,7 @@
 // stops when anything but a plain file appears in the folder or anything at
 // all appears beside it.
 #include "archive/zipunpacker.h"
-#include "platform/messagebox.h"
+#include "services/messagebox.h"
 #include "support/tempfolder.h"
 
 #include <QDir>

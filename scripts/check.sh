@@ -2,7 +2,8 @@
 # Checks that hold for every source file, before anything is built:
 # - arrows point down: a file of src/ includes headers of its own folder and of the folders
 #   listed before its own in src/folders.txt, never of one listed after it, so no two folders
-#   include each other (app/ is the roof, platform/ the floor); every folder of src/ is listed;
+#   include each other (app/ is the roof, work/ the floor); every folder of src/ is listed;
+# - the runner shows no box: src/run/ includes nothing of src/services/, though it stands above;
 # - every file under src/, tests/, bench/ and fuzz/ is formatted as the project's
 #   .clang-format says.
 # Exits non-zero and names the files when one fails.
@@ -33,6 +34,9 @@ while IFS=: read -r file line included; do
   [ -n "${rank[$to]+set}" ] && [ -n "${rank[$from]+set}" ] || continue
   if [ "${rank[$to]}" -gt "${rank[$from]}" ]; then
     fail "$file:$line includes src/$included, but src/$to/ stands above src/$from/ in src/folders.txt"
+  fi
+  if [ "$from" = run ] && [ "$to" = services ]; then
+    fail "$file:$line includes src/$included: the runner shows no box and knows no desktop"
   fi
 done < <(grep -rHnoE '^\s*#\s*include\s*"[a-z]+/[^"]+"' src --include='*.h' --include='*.cpp' |
   sed -E 's/#\s*include\s*"([^"]+)"/\1/; s/:\s*/:/2')

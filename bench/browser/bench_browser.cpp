@@ -5,7 +5,7 @@
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
 #include "browser/romoptionstab.h"
-#include "platform/filesystem.h"
+#include "files/filesystem.h"
 #include "support/frontendfixture.h"
 
 #include "inturns.h"

@@ -7,7 +7,7 @@
 // warm; QEL's launch adds telling the program's kind, asking whether wine can run it and finding
 // the game's Windows path.
 #include "launch/launcher.h"
-#include "platform/processrunner.h"
+#include "run/processrunner.h"
 #include "settings/settingsstore.h"
 #include "support/fakemessagebox.h"
 #include "support/programs/fakekivu.h"

@@ -5,8 +5,8 @@
 // bytes by hand, and the synced writes of Kivu.ini that an exit save and a favourite Add make.
 #include "app/mainwindow.h"
 #include "app/settingspersistence.h"
+#include "files/replacementfile.h"
 #include "kivuoptions/kivuoptionstab.h"
-#include "platform/replacementfile.h"
 #include "support/filereplacements.h"
 #include "support/frontendfixture.h"
 

@@ -1,7 +1,7 @@
 #include "app/commandargument.h"
 
-#include "platform/fileaccess.h"
-#include "platform/filesystem.h"
+#include "files/fileaccess.h"
+#include "files/filesystem.h"
 
 namespace qel {
 

@@ -7,7 +7,7 @@
 #include "browser/romoptionstab.h"
 #include "favorites/favoritestab.h"
 #include "favorites/slotsection.h"
-#include "platform/messagebox.h"
+#include "services/messagebox.h"
 #include "settings/settingsstore.h"
 
 namespace qel {

@@ -17,11 +17,11 @@
 #include "kivuoptions/kivuoptionscontroller.h"
 #include "kivuoptions/kivuoptionstab.h"
 #include "launch/launcher.h"
-#include "platform/messagebox.h"
 #include "reference/abouttab.h"
 #include "reference/boxarttab.h"
 #include "reference/manualstab.h"
 #include "reference/referencecontroller.h"
+#include "services/messagebox.h"
 #include "settings/settingschema.h"
 
 #include <QSlider>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/services.h"
 #include "launch/launchoptions.h"
-#include "platform/services.h"
 
 #include <QObject>
 

@@ -9,11 +9,11 @@
 #include "favorites/favoritestab.h"
 #include "favorites/slotsection.h"
 #include "kivuoptions/kivuoptionstab.h"
-#include "platform/windowhints.h"
 #include "reference/abouttab.h"
 #include "reference/boxarttab.h"
 #include "reference/manualstab.h"
 #include "reference/productinfo.h"
+#include "services/windowhints.h"
 #include "settings/settingschema.h"
 
 #include <QCloseEvent>

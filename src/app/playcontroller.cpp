@@ -4,7 +4,7 @@
 #include "browser/filelist.h"
 #include "browser/romoptionstab.h"
 #include "favorites/favoritestab.h"
-#include "platform/messagebox.h"
+#include "services/messagebox.h"
 #include "settings/settingschema.h"
 
 namespace qel {

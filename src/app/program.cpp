@@ -6,7 +6,7 @@
 #include "app/startupcontroller.h"
 #include "browser/folderlist.h"
 #include "browser/romoptionstab.h"
-#include "platform/readahead.h"
+#include "files/readahead.h"
 #include "settings/settingschema.h"
 #include "settings/settingsstore.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/services.h"
 #include "cheats/codelist.h"
 #include "collection/gameslist.h"
-#include "platform/services.h"
 
 #include <QHash>
 #include <QList>

@@ -4,11 +4,11 @@
 #include "app/mainwindow.h"
 #include "app/startuperror.h"
 #include "desktop/traycontroller.h"
-#include "platform/busy.h"
-#include "platform/leftruns.h"
-#include "platform/messagebox.h"
 #include "reference/abouttab.h"
 #include "reference/productinfo.h"
+#include "run/leftruns.h"
+#include "services/messagebox.h"
+#include "work/busy.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "app/startuperror.h"
 
-#include "platform/messagebox.h"
+#include "services/messagebox.h"
 
 #include <new>
 #include <stdexcept>

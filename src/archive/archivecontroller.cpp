@@ -6,11 +6,11 @@
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
 #include "browser/romoptionstab.h"
-#include "platform/filesystem.h"
-#include "platform/longwork.h"
-#include "platform/mainthreadmessagebox.h"
-#include "platform/messagebox.h"
-#include "platform/processrunner.h"
+#include "files/filesystem.h"
+#include "run/processrunner.h"
+#include "services/mainthreadmessagebox.h"
+#include "services/messagebox.h"
+#include "work/longwork.h"
 
 #include <QPushButton>
 

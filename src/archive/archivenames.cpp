@@ -1,6 +1,6 @@
 #include "archive/archivenames.h"
 
-#include "platform/appfolder.h"
+#include "files/appfolder.h"
 
 namespace qel {
 

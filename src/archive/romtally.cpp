@@ -1,6 +1,6 @@
 #include "archive/romtally.h"
 
-#include "platform/appfolder.h"
+#include "files/appfolder.h"
 
 namespace qel {
 

@@ -2,11 +2,11 @@
 
 #include "archive/archivenames.h"
 #include "archive/libzipcalls.h"
-#include "platform/appfolder.h"
-#include "platform/fileaccess.h"
-#include "platform/filenames.h"
-#include "platform/filesystem.h"
-#include "platform/replacementfile.h"
+#include "files/appfolder.h"
+#include "files/fileaccess.h"
+#include "files/filenames.h"
+#include "files/filesystem.h"
+#include "files/replacementfile.h"
 
 #include <climits>
 #include <cstdio>

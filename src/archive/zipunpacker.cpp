@@ -1,13 +1,13 @@
 #include "archive/zipunpacker.h"
 
 #include "archive/libzipcalls.h"
-#include "platform/appfolder.h"
-#include "platform/fileaccess.h"
-#include "platform/filenames.h"
-#include "platform/filesystem.h"
-#include "platform/folderscan.h"
-#include "platform/messagebox.h"
-#include "platform/replacementfile.h"
+#include "files/appfolder.h"
+#include "files/fileaccess.h"
+#include "files/filenames.h"
+#include "files/filesystem.h"
+#include "files/folderscan.h"
+#include "files/replacementfile.h"
+#include "services/messagebox.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -5,10 +5,10 @@
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
 #include "browser/romoptionstab.h"
-#include "platform/appfolder.h"
-#include "platform/fileaccess.h"
-#include "platform/filesystem.h"
-#include "platform/folderscan.h"
+#include "files/appfolder.h"
+#include "files/fileaccess.h"
+#include "files/filesystem.h"
+#include "files/folderscan.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "browser/drivelist.h"
 
-#include "platform/fileaccess.h"
-#include "platform/filenames.h"
+#include "files/fileaccess.h"
+#include "files/filenames.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "browser/filelist.h"
 
-#include "platform/fileaccess.h"
-#include "platform/filesystem.h"
-#include "platform/longwork.h"
+#include "files/fileaccess.h"
+#include "files/filesystem.h"
+#include "work/longwork.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/folderscan.h"
+#include "files/folderscan.h"
 
 #include <QAbstractListModel>
 #include <QListView>

@@ -1,10 +1,10 @@
 #include "browser/folderlist.h"
 
-#include "platform/fileaccess.h"
-#include "platform/filenames.h"
-#include "platform/filesystem.h"
-#include "platform/folderscan.h"
-#include "platform/longwork.h"
+#include "files/fileaccess.h"
+#include "files/filenames.h"
+#include "files/filesystem.h"
+#include "files/folderscan.h"
+#include "work/longwork.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/folderscan.h"
-#include "platform/readahead.h"
+#include "files/folderscan.h"
+#include "files/readahead.h"
 
 #include <QListWidget>
 

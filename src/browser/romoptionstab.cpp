@@ -4,7 +4,7 @@
 #include "browser/drivelist.h"
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
-#include "platform/appfolder.h"
+#include "files/appfolder.h"
 #include "settings/choices.h"
 #include "settings/settingschema.h"
 #include "widgets/fullnametips.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/textlines.h"
+#include "files/textlines.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "collection/checklistmodel.h"
 
-#include "platform/textlines.h"
+#include "files/textlines.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,9 +2,9 @@
 
 #include "collection/checklistmodel.h"
 #include "collection/gamestab.h"
-#include "platform/desktopservices.h"
-#include "platform/longwork.h"
-#include "platform/messagebox.h"
+#include "services/desktopservices.h"
+#include "services/messagebox.h"
+#include "work/longwork.h"
 
 #include <QHash>
 #include <QListView>

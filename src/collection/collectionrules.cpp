@@ -1,7 +1,7 @@
 #include "collection/collectionrules.h"
 
-#include "platform/appfolder.h"
-#include "platform/textlines.h"
+#include "files/appfolder.h"
+#include "files/textlines.h"
 
 #include <algorithm>
 

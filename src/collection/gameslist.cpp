@@ -1,12 +1,12 @@
 #include "collection/gameslist.h"
 
-#include "platform/appfolder.h"
-#include "platform/asciitext.h"
-#include "platform/fileaccess.h"
-#include "platform/filenames.h"
-#include "platform/filesystem.h"
-#include "platform/messagebox.h"
-#include "platform/replacementfile.h"
+#include "files/appfolder.h"
+#include "files/asciitext.h"
+#include "files/fileaccess.h"
+#include "files/filenames.h"
+#include "files/filesystem.h"
+#include "files/replacementfile.h"
+#include "services/messagebox.h"
 
 #include <QHash>
 

@@ -2,7 +2,7 @@
 
 #include "collection/collectionrules.h"
 
-#include "platform/textlines.h"
+#include "files/textlines.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "desktop/registry.h"
 
-#include "platform/appfolder.h"
-#include "platform/fileaccess.h"
-#include "platform/filenames.h"
-#include "platform/replacementfile.h"
+#include "files/appfolder.h"
+#include "files/fileaccess.h"
+#include "files/filenames.h"
+#include "files/replacementfile.h"
 
 #include <QDir>
 

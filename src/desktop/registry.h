@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/startentry.h"
+#include "services/startentry.h"
 
 #include <QByteArray>
 #include <QString>

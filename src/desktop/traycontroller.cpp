@@ -1,8 +1,8 @@
 #include "desktop/traycontroller.h"
 
-#include "platform/busy.h"
 #include "reference/abouttab.h"
 #include "widgets/appresources.h"
+#include "work/busy.h"
 
 #include <QAction>
 #include <QLabel>

@@ -2,9 +2,9 @@
 
 #include "settings/choices.h"
 
-#include "platform/appfolder.h"
-#include "platform/commandline.h"
-#include "platform/filesystem.h"
+#include "files/appfolder.h"
+#include "files/filesystem.h"
+#include "run/commandline.h"
 
 namespace qel {
 

@@ -1,9 +1,9 @@
 #include "reference/manualfile.h"
 
-#include "platform/appfolder.h"
-#include "platform/fileaccess.h"
-#include "platform/filesystem.h"
-#include "platform/textlines.h"
+#include "files/appfolder.h"
+#include "files/fileaccess.h"
+#include "files/filesystem.h"
+#include "files/textlines.h"
 
 namespace qel::manuals {
 

@@ -1,6 +1,6 @@
 #include "reference/productinfo.h"
 
-#include "platform/appfolder.h"
+#include "files/appfolder.h"
 
 namespace qel::product {
 

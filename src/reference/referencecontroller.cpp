@@ -1,16 +1,16 @@
 #include "reference/referencecontroller.h"
 
 #include "browser/filelist.h"
-#include "platform/appfolder.h"
-#include "platform/desktopservices.h"
-#include "platform/filesystem.h"
-#include "platform/messagebox.h"
-#include "platform/printservice.h"
+#include "files/appfolder.h"
+#include "files/filesystem.h"
 #include "reference/abouttab.h"
 #include "reference/boxarttab.h"
 #include "reference/manualfile.h"
 #include "reference/manualstab.h"
 #include "reference/productinfo.h"
+#include "services/desktopservices.h"
+#include "services/messagebox.h"
+#include "services/printservice.h"
 #include "settings/settingschema.h"
 
 #include <QTextCursor>

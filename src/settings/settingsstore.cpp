@@ -1,9 +1,9 @@
 #include "settings/settingsstore.h"
 
-#include "platform/fileaccess.h"
-#include "platform/filenames.h"
-#include "platform/filesystem.h"
-#include "platform/replacementfile.h"
+#include "files/fileaccess.h"
+#include "files/filenames.h"
+#include "files/filesystem.h"
+#include "files/replacementfile.h"
 
 #include <QDir>
 

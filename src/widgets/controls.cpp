@@ -1,6 +1,6 @@
 #include "widgets/controls.h"
 
-#include "platform/fileaccess.h"
+#include "files/fileaccess.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>

@@ -1,8 +1,8 @@
 // The real program's command line, with no display at all: --help and --version answer without
 // a window, a wrong option is refused with status 2, and Qt's options and the game after them or
 // after "--" still reach the toolkit and the start-up.
-#include "platform/fileaccess.h"
-#include "platform/filenames.h"
+#include "files/fileaccess.h"
+#include "files/filenames.h"
 #include "support/programs/fakekivu.h"
 #include "support/tempfolder.h"
 

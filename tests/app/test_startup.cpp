@@ -4,12 +4,12 @@
 #include "app/startuperror.h"
 #include "collection/collectioncontroller.h"
 #include "collection/gamestab.h"
+#include "files/appfolder.h"
 #include "kivuoptions/kivuoptionstab.h"
-#include "platform/appfolder.h"
-#include "platform/busy.h"
 #include "reference/abouttab.h"
 #include "support/frontendfixture.h"
 #include "support/scopedenv.h"
+#include "work/busy.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The real program on a real X display: started with a game on its command line, ended by a
 // termination signal, it leaves its settings saved.
 #include "desktop/registry.h"
-#include "platform/filenames.h"
+#include "files/filenames.h"
 #include "settings/settingsstore.h"
 #include "support/folderopens.h"
 #include "support/programs/fakekivu.h"

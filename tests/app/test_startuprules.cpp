@@ -3,7 +3,7 @@
 #include "app/commandargument.h"
 #include "app/signalwatcher.h"
 #include "app/startuperror.h"
-#include "platform/filenames.h"
+#include "files/filenames.h"
 #include "support/fakemessagebox.h"
 
 #include <QSignalSpy>

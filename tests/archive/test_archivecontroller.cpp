@@ -4,9 +4,9 @@
 #include "browser/filelist.h"
 #include "browser/folderlist.h"
 #include "browser/romoptionstab.h"
-#include "platform/longwork.h"
-#include "platform/messagebox.h"
-#include "platform/processrunner.h"
+#include "run/processrunner.h"
+#include "services/messagebox.h"
+#include "work/longwork.h"
 
 #include "archivefixtures.h"
 #include "support/frontendfixture.h"

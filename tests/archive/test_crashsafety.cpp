@@ -2,8 +2,8 @@
 // version, and no half-written temporary files piling up in the ROM folder.
 #include "archive/zippacker.h"
 #include "archive/zipunpacker.h"
-#include "platform/messagebox.h"
-#include "platform/replacementfile.h"
+#include "files/replacementfile.h"
+#include "services/messagebox.h"
 
 #include "support/crashloop.h"
 #include "support/programs/crashwriter.h"

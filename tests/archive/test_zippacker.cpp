@@ -2,7 +2,7 @@
 
 #include "archive/zipunpacker.h"
 #include "archivefixtures.h"
-#include "platform/filenames.h"
+#include "files/filenames.h"
 #include "support/tempfolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "autostartdesktops.h"
 
-#include "platform/filenames.h"
+#include "files/filenames.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

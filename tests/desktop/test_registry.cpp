@@ -1,6 +1,6 @@
 #include "autostartdesktops.h"
 #include "desktop/registry.h"
-#include "platform/filenames.h"
+#include "files/filenames.h"
 #include "support/scopedenv.h"
 #include "support/tempfolder.h"
 

@@ -4,9 +4,9 @@
 #include "desktop/qttrayicon.h"
 #include "desktop/traycontroller.h"
 #include "desktop/trayrules.h"
-#include "platform/busy.h"
 #include "reference/abouttab.h"
 #include "support/frontendfixture.h"
+#include "work/busy.h"
 
 #include <QApplication>
 #include <QTest>

@@ -3,9 +3,9 @@
 
 #include "app/mainwindow.h"
 #include "browser/filelist.h"
+#include "files/appfolder.h"
+#include "files/filenames.h"
 #include "kivuoptions/kivuoptionstab.h"
-#include "platform/appfolder.h"
-#include "platform/filenames.h"
 #include "reference/abouttab.h"
 #include "support/frontendfixture.h"
 #include "support/listrows.h"

@@ -5,10 +5,10 @@
 // Skipped when DOSBox or nasm is not installed.
 #include "launch/launcher.h"
 
-#include "platform/dosbox.h"
-#include "platform/filenames.h"
-#include "platform/filesystem.h"
-#include "platform/processrunner.h"
+#include "files/filenames.h"
+#include "files/filesystem.h"
+#include "run/dosbox.h"
+#include "run/processrunner.h"
 #include "settings/settingsstore.h"
 #include "support/fakemessagebox.h"
 #include "support/launchfixture.h"

@@ -1,9 +1,9 @@
 #include "launch/launcher.h"
 
-#include "platform/appfolder.h"
-#include "platform/filenames.h"
-#include "platform/filesystem.h"
-#include "platform/processrunner.h"
+#include "files/appfolder.h"
+#include "files/filenames.h"
+#include "files/filesystem.h"
+#include "run/processrunner.h"
 #include "settings/settingsstore.h"
 #include "support/fakemessagebox.h"
 #include "support/fakeprocessrunner.h"

@@ -2,7 +2,7 @@
 // launch gives back its descriptors and its memory.
 #include "launch/launcher.h"
 
-#include "platform/processrunner.h"
+#include "run/processrunner.h"
 #include "settings/settingsstore.h"
 #include "support/descriptors.h"
 #include "support/fakemessagebox.h"

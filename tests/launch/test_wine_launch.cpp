@@ -3,8 +3,8 @@
 // open its game. Skipped when wine or mingw-w64 is not installed.
 #include "launch/launcher.h"
 
-#include "platform/processrunner.h"
-#include "platform/wine.h"
+#include "run/processrunner.h"
+#include "run/wine.h"
 #include "settings/settingsstore.h"
 #include "support/fakemessagebox.h"
 #include "support/launchfixture.h"

@@ -1,4 +1,4 @@
-#include "platform/filenames.h"
+#include "files/filenames.h"
 #include "reference/manualfile.h"
 #include "support/printers.h"
 #include "support/tempfolder.h"

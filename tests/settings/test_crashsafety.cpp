@@ -1,7 +1,7 @@
 // A save killed at any moment leaves Kivu.ini whole: the old or the new version.
 #include "settings/settingsstore.h"
 
-#include "platform/replacementfile.h"
+#include "files/replacementfile.h"
 #include "support/crashloop.h"
 #include "support/programs/crashwriter.h"
 #include "support/tempfolder.h"

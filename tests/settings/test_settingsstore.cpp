@@ -1,6 +1,6 @@
 #include "settings/settingsstore.h"
 
-#include "platform/filenames.h"
+#include "files/filenames.h"
 #include "support/filereplacements.h"
 #include "support/tempfolder.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/desktopservices.h"
-#include "platform/folderpicker.h"
+#include "services/desktopservices.h"
+#include "services/folderpicker.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/messagebox.h"
+#include "services/messagebox.h"
 
 #include <QList>
 

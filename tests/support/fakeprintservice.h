@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/printservice.h"
+#include "services/printservice.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "support/fakeprocessrunner.h"
 
-#include "platform/childprocess.h"
+#include "run/childprocess.h"
 
 namespace qel::test {
 

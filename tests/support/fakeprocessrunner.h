@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/processrunner.h"
+#include "run/processrunner.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "support/pictures.h"
 
-#include "platform/filenames.h"
+#include "files/filenames.h"
 #include "widgets/controls.h"
 
 #include <QBuffer>

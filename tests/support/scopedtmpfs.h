@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/filenames.h"
+#include "files/filenames.h"
 
 #include <QByteArray>
 #include <QString>

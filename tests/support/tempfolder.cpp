@@ -1,6 +1,6 @@
 #include "support/tempfolder.h"
 
-#include "platform/filenames.h"
+#include "files/filenames.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "widgets/controls.h"
 
-#include "platform/filenames.h"
+#include "files/filenames.h"
 #include "support/pictures.h"
 #include "support/tempfolder.h"
 

@@ -4,8 +4,8 @@
 
 #include "archive/zipunpacker.h"
 #include "collection/gameslist.h"
-#include "platform/messagebox.h"
-#include "platform/replacementfile.h"
+#include "files/replacementfile.h"
+#include "services/messagebox.h"
 #include "settings/settingsstore.h"
 
 #include <cstdio>
