@@ -183,10 +183,8 @@ GameFolder::GameFolder(const QString& path, ObjectId expected) : m_path(path)
         return;
     }
     const ObjectId found = idOf(info);
-    if (expected.isNull() || found == expected) {
-        m_state = State::Open;
-    } else if (found.inode == expected.inode) {
-        // The same folder of a file system mounted again, which may number its device anew.
+    // The same folder, also of a file system mounted again, which may number its device anew.
+    if (expected.isNull() || found.inode == expected.inode) {
         m_state = State::Open;
     } else {
         // Another file system's folder stands there: the one the game was on is not mounted
