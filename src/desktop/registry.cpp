@@ -61,7 +61,7 @@ int makeFolders(const QString& folder)
 QString failure(const char* what, const QString& folder, int error)
 {
     return QStringLiteral("The entry that starts QEL with the desktop could not be %1 %2: %3.")
-        .arg(QLatin1String(what), folder, QString::fromLocal8Bit(std::strerror(error)));
+        .arg(QLatin1String(what), folder, fs::systemError(error));
 }
 
 } // namespace

@@ -97,6 +97,11 @@ std::optional<QByteArray> readFile(const QString& path, QString* error)
     return bytes;
 }
 
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 bool writeAll(int fd, QByteArrayView bytes)
 {
     const char* data = bytes.data();

@@ -32,6 +32,9 @@ bool isSymLink(const QString& path);
 // The whole file, or none with the system's reason in `error` (when given).
 std::optional<QByteArray> readFile(const QString& path, QString* error = nullptr);
 
+// The system's words for an error number, as the user's locale gives them.
+QString systemError(int error);
+
 // Writes all of `bytes` to the open file `fd`; false with errno set when a write fails (ENOSPC
 // when the system takes nothing more).
 bool writeAll(int fd, QByteArrayView bytes);

@@ -281,22 +281,7 @@ bool ReplacementFile::open()
 
 bool ReplacementFile::write(const QByteArray& bytes)
 {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t done = ::write(m_fd, data, size_t(left));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done < 0)
-            return fail();
-        if (done == 0) {
-            m_error = ENOSPC;
-            return false;
-        }
-        data += done;
-        left -= done;
-    }
-    return true;
+    return fs::writeAll(m_fd, bytes) || fail();
 }
 
 bool ReplacementFile::sync()

@@ -33,11 +33,6 @@ constexpr qint64 kFullBelow = 64 * 1024;
 // How deep the game's own folder is taken along: an emulator's state folder is flat.
 constexpr int kDeepestOwnFolder = 8;
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 bool isRealFolder(const QString& path)
 {
     struct stat info {};
@@ -174,7 +169,7 @@ QString whyNotWritten(const QString& target, int error)
 {
     if (error == ESTALE)
         return QStringLiteral("%1 is not the file that was there when the game started").arg(target);
-    return QStringLiteral("%1 could not be written (%2)").arg(target, systemError(error ? error : EIO));
+    return QStringLiteral("%1 could not be written (%2)").arg(target, fs::systemError(error ? error : EIO));
 }
 
 } // namespace
@@ -205,13 +200,13 @@ QString drivesFolder(QString* problem)
     if (!fitsCommandLine(folder))
         return fail(QStringLiteral("its path holds a character that DOSBox's command line cannot carry"));
     if (!makePrivateFolders(folder))
-        return fail(systemError(errno));
+        return fail(fs::systemError(errno));
     struct stat info {};
     if (::lstat(fs::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         info.st_uid != ::getuid())
         return fail(QStringLiteral("it is not a folder of this user's own"));
     if ((info.st_mode & 0077) != 0 && ::chmod(fs::encodeName(folder).constData(), 0700) != 0)
-        return fail(systemError(errno));
+        return fail(fs::systemError(errno));
     return folder;
 }
 
@@ -284,7 +279,7 @@ Drives::Drives(const QString& programFolder)
     QByteArray pattern = fs::encodeName(base) + "/qel-dos-XXXXXX";
     if (!::mkdtemp(pattern.data())) {
         m_problem = QStringLiteral("No folder for the DOS drives could be made in %1: %2.")
-                        .arg(base, systemError(errno));
+                        .arg(base, fs::systemError(errno));
         return;
     }
     m_root = fs::decodeName(pattern);
@@ -295,8 +290,8 @@ Drives::Drives(const QString& programFolder)
         ::close(rootFd);
     if (!m_lock.isHeld() || !makeLink(fs::absolutePath(programFolder), driveC()) ||
         ::mkdir(fs::encodeName(driveD()).constData(), 0700) != 0) {
-        m_problem =
-            QStringLiteral("The DOS drives could not be set up in %1: %2.").arg(m_root, systemError(errno));
+        m_problem = QStringLiteral("The DOS drives could not be set up in %1: %2.")
+                        .arg(m_root, fs::systemError(errno));
     }
 }
 
@@ -357,7 +352,7 @@ QString Drives::addGame(const QString& gamePath, const GameName& name)
         const QString target = joinPath(driveD(), copy.key());
         if (!fs::makeFolders(fs::folderOf(target)) || !fs::copyFile(source, target)) {
             m_problem = QStringLiteral("%1 could not be copied to the DOS drive in %2: %3.")
-                            .arg(source, m_root, systemError(errno));
+                            .arg(source, m_root, fs::systemError(errno));
             return QString();
         }
         m_game.placed.insert(copy.key(), copy.value());
@@ -370,7 +365,7 @@ QString Drives::addFolder(const QString& folder)
     ::rmdir(fs::encodeName(driveD()).constData());
     if (!makeLink(fs::absolutePath(folder), driveD()))
         m_problem = QStringLiteral("The folder %1 could not be made a DOS drive: %2.")
-                        .arg(folder, systemError(errno));
+                        .arg(folder, fs::systemError(errno));
     return onDriveD(QString());
 }
 
@@ -394,7 +389,7 @@ bool Drives::seal()
         return true;
     }
     m_problem = QStringLiteral("The record of the DOS run could not be written in %1: %2.")
-                    .arg(m_root, systemError(errno ? errno : EIO));
+                    .arg(m_root, fs::systemError(errno ? errno : EIO));
     return false;
 }
 

@@ -25,11 +25,6 @@ const QByteArray kKeptRecordName = "KEPT";
 const QString kKeptFolderName = QStringLiteral("Kept");
 const QString kRunPrefix = QStringLiteral("qel-dos-");
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // Only a folder of this user's own, as mkdtemp made it; never one reached through a link.
 bool isOwnRunFolder(const QString& path)
 {
@@ -287,7 +282,7 @@ QString putKeptHome(const KeptRun& run, const QString& gameFolder)
         still << QStringLiteral("%1: %2").arg(
             file.path, errno == ESTALE ? QStringLiteral("%1 is not a file of yours").arg(target)
                                        : QStringLiteral("%1 could not be written (%2)")
-                                             .arg(target, systemError(errno ? errno : EIO)));
+                                             .arg(target, fs::systemError(errno ? errno : EIO)));
     }
     if (still.isEmpty()) {
         removeTree(run.root);

@@ -21,11 +21,6 @@ QString dosboxProgram()
     return QStandardPaths::findExecutable(QStringLiteral("dosbox"));
 }
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QString bitsOf(ProgramKind kind)
 {
     return kind == ProgramKind::Windows64   ? QStringLiteral("64-bit")
@@ -106,10 +101,10 @@ QString cannotStartText(const QString& program, int error)
     if (error == EACCES)
         return QStringLiteral("%1 could not be started: %2. If it is a program, give it the right to run "
                               "(chmod +x).")
-            .arg(program, systemError(error));
+            .arg(program, fs::systemError(error));
     return QStringLiteral("%1 could not be started: %2. It is not a program this system, wine or DOSBox "
                           "can run.")
-        .arg(program, systemError(error));
+        .arg(program, fs::systemError(error));
 }
 
 // What starts a Linux or Windows program: the program itself, or wine with the program, and
