@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/namerules.h"
+
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
@@ -8,26 +10,10 @@
 // find names without regard to case, preferring an exact match.
 namespace qel::fs {
 
-// Upper-cases for the program's own decisions (kinds, extensions, derived names). A letter
-// is upper-cased only where lower-casing the result gives the letter back, so every name the
-// program derives this way is found again by the case-blind lookups below.
-QString upperCase(const QString& text);
-
-// True when two names are the same without regard to case (code point by code point).
-bool sameName(QStringView a, QStringView b);
-
 // True when `path` names an existing entry / an ordinary file (links followed), asked of the
 // system with the name's exact bytes.
 bool entryExists(const QString& path);
 bool isFile(const QString& path);
-
-// True when `name` matches the wildcard `pattern` (`*` any run, `?` one
-// character), without regard to case.
-bool wildcardMatch(QStringView name, QStringView pattern);
-
-// True when `name` matches one of the `;`-separated wildcard patterns.
-bool matchesAnyPattern(QStringView name, const QStringList& patterns);
-QStringList splitPatterns(const QString& patternList);
 
 // The existing path that `path` names: the text itself when it exists, otherwise each
 // component looked up without regard to case (an exact spelling first, then the first of

@@ -2,7 +2,7 @@
 
 #include "files/asciitext.h"
 #include "files/filenames.h"
-#include "files/filesystem.h"
+#include "files/namerules.h"
 
 #include <algorithm>
 #include <cstring>
