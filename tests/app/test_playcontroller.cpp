@@ -246,20 +246,6 @@ TEST(PlayWired, DoubleClickAndPlayReachTheEmulatorWithTheirOwnCopy)
 
 } // namespace
 
-namespace {
-
-// Writes an empty file in a subfolder, both named by bytes that need not be UTF-8.
-void writeRaw(const QString& folder, const QByteArray& subfolder, const QByteArray& name)
-{
-    const QByteArray inside = QFile::encodeName(folder) + '/' + subfolder;
-    ::mkdir(inside.constData(), 0755);
-    const int fd = ::open((inside + '/' + name).constData(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
-}
-
-} // namespace
-
 // Awkward names reach the emulator as they are on disk, from a double-click, from Play with
 // the last game and from Play with a favourite slot.
 TEST(PlayWired, AwkwardNamesReachTheEmulatorAsTheyAreOnDisk)
@@ -282,7 +268,7 @@ TEST(PlayWired, AwkwardNamesReachTheEmulatorAsTheyAreOnDisk)
         fixture.app.write("KIVU.EXE", "MZ");
         test::TempFolder roms;
         const QString folder = roms.path() + '/' + fs::decodeName(c.folder);
-        writeRaw(roms.path(), c.folder, c.name);
+        roms.writeRaw(c.folder + '/' + c.name);
         const QByteArray onDisk = QFile::encodeName(roms.path()) + '/' + c.folder + '/' + c.name;
         Frontend& frontend = fixture.start();
         MainWindow& window = frontend.window();

@@ -15,6 +15,7 @@
 #include "reference/boxarttab.h"
 #include "reference/manualstab.h"
 #include "support/frontendfixture.h"
+#include "support/qstringprinter.h"
 #include "support/savedoptions.h"
 
 #include <QDateTime>
@@ -34,12 +35,6 @@
 #include <initializer_list>
 #include <ostream>
 #include <string>
-
-// Readable failures for texts.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace qel;
 using namespace qel::test;

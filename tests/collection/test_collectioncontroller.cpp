@@ -3,6 +3,7 @@
 #include "collection/gamestab.h"
 #include "support/fakedesktop.h"
 #include "support/fakemessagebox.h"
+#include "support/qstringprinter.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
@@ -17,11 +18,6 @@
 #include <ostream>
 
 #include <unistd.h>
-
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace qel;
 using namespace qel::test;

@@ -311,11 +311,6 @@ namespace {
 const QByteArray kRawBackup = "POK\xe9MON.RT_";
 const QByteArray kQtSpelling = "POK\xef\xbf\xbdMON.RT_";
 
-bool isLink(const QString& path)
-{
-    return S_ISLNK(statOf(path).st_mode);
-}
-
 } // namespace
 
 // The save-state backup of a game named in Latin-1: a link at the backup's name is written through
@@ -349,7 +344,7 @@ TEST(ReplacementFile, ABackupWhoseNameIsNotUtf8IsCopiedThroughItsOwnLink)
 
         ASSERT_TRUE(copyReplacing(state, backup));
 
-        EXPECT_EQ(isLink(backup), c.backupIsLink);
+        EXPECT_EQ(test::isLink(backup), c.backupIsLink);
         EXPECT_EQ(c.backupIsLink ? folder.read("saves/kept.rt_") : folder.readRaw(kRawBackup), "state");
         EXPECT_EQ(folder.read("unrelated.txt"), "someone else's file");
         EXPECT_EQ(folder.readRaw("POK\xe9MON.RTS"), "state");

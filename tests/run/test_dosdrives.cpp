@@ -2,7 +2,6 @@
 // left there comes home, as an emulator of its era leaves it (writes anew, appends, renames its
 // old state to a backup and writes a new one, makes files and folders of its own).
 #include "run/dosdrives.h"
-#include "run/leftruns.h"
 
 #include "files/filenames.h"
 #include "run/dosbox.h"
@@ -17,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace qel;
@@ -392,68 +390,4 @@ TEST_F(DosDrives, ADriveWithoutRoomIsSaidBeforeTheRun)
     }
     EXPECT_TRUE(namesIn(small + "/QEL").isEmpty());
     EXPECT_EQ(dir.read("My Roms/tetris.rts"), QByteArray("GOOD STATE"));
-}
-
-namespace {
-
-// A QEL that ends in the middle of a run, as a kill ends it: the drives are made and sealed,
-// the program writes `writes` on drive D, and the process ends without a word.
-void runCutShort(const QString& emulators, const QString& game,
-                 const QList<QPair<QString, QByteArray>>& writes)
-{
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto* drives = new dos::Drives(emulators);
-        drives->addGame(game, gameNameOf(game, false));
-        bool written = drives->seal();
-        for (const auto& [name, bytes] : writes) {
-            QFile file(drives->driveD() + "/" + name);
-            written = written && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-        }
-        ::_exit(written ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
-
-} // namespace
-
-TEST_F(DosDrives, ARunLeftByAQelThatEndedComesHomeAtTheNextStartAndIsSaidOnce)
-{
-    const QString game = dir.write("My Roms/Super Mario Land.gb", "ROM");
-    dir.write("My Roms/Super Mario Land.rts", "OLD STATE");
-    dir.write("My Roms/GAMES.LST", "MY LIST");
-    const QString stem = stemOf("Super Mario Land");
-    runCutShort(emulators, game, {{stem + ".RTS", "NEW STATE"}, {"GAMES.LST", "EMULATOR'S LIST"}});
-    ASSERT_EQ(runs().size(), 1) << "left behind";
-
-    const QString said = dos::recoverLeftRuns();
-    EXPECT_EQ(dir.read("My Roms/Super Mario Land.rts"), QByteArray("NEW STATE"));
-    EXPECT_EQ(dir.read("My Roms/GAMES.LST"), QByteArray("MY LIST"));
-    EXPECT_TRUE(said.contains(roms + "/Super Mario Land.rts")) << said.toStdString();
-    const QString kept = keptIn(runs().value(0), "GAMES.LST");
-    EXPECT_TRUE(said.contains(kept)) << said.toStdString();
-    EXPECT_EQ(test::readBytes(kept), QByteArray("EMULATOR'S LIST"));
-
-    // Each later start says where kept files are, and nothing more.
-    const QString again = dos::recoverLeftRuns();
-    EXPECT_FALSE(again.contains("QEL ended")) << again.toStdString();
-    EXPECT_TRUE(again.contains(kept)) << again.toStdString();
-    EXPECT_EQ(test::readBytes(kept), QByteArray("EMULATOR'S LIST")) << "and still kept";
-}
-
-TEST_F(DosDrives, ARunWhoseQelStillRunsIsLeftAlone)
-{
-    const QString game = dir.write("My Roms/tetris.gb", "ROM");
-    dos::Drives drives(emulators);
-    drives.addGame(game, gameNameOf(game, false));
-    ASSERT_TRUE(drives.seal());
-    test::writeBytes(drives.driveD() + "/TETRIS.RTS", "PLAYING");
-    EXPECT_TRUE(dos::recoverLeftRuns().isEmpty());
-    EXPECT_EQ(test::readBytes(drives.driveD() + "/TETRIS.RTS"), QByteArray("PLAYING"));
-    EXPECT_FALSE(QFileInfo::exists(roms + "/tetris.RTS"));
-    EXPECT_TRUE(drives.bringHome().isEmpty());
-    EXPECT_EQ(dir.read("My Roms/tetris.RTS"), QByteArray("PLAYING"));
 }

@@ -133,6 +133,45 @@ protected:
 
 } // namespace
 
+// A run whose QEL was killed and whose DOSBox has ended comes home at the next start, which says
+// what it put where and what it kept; later starts say only where kept files are.
+TEST_F(LeftRuns, ARunLeftByAQelThatEndedComesHomeAtTheNextStartAndIsSaidOnce)
+{
+    dir.write("My Roms/GAMES.LST", "MY LIST");
+    runCutShort([](const QString& d) {
+        test::writeBytes(inDrive(d, ".RTS"), "NEW STATE");
+        test::writeBytes(d + "/GAMES.LST", "EMULATOR'S LIST");
+    });
+    ASSERT_EQ(runs().size(), 1) << "left behind";
+
+    const QString said = dos::recoverLeftRuns();
+    EXPECT_EQ(test::readBytes(rts), QByteArray("NEW STATE"));
+    EXPECT_EQ(dir.read("My Roms/GAMES.LST"), QByteArray("MY LIST"));
+    EXPECT_TRUE(said.contains(rts)) << said.toStdString();
+    const QString kept = onlyRun() + "/Kept/GAMES.LST";
+    EXPECT_TRUE(said.contains(kept)) << said.toStdString();
+    EXPECT_EQ(test::readBytes(kept), QByteArray("EMULATOR'S LIST"));
+
+    const QString again = dos::recoverLeftRuns();
+    EXPECT_FALSE(again.contains("QEL ended")) << again.toStdString();
+    EXPECT_TRUE(again.contains(kept)) << again.toStdString();
+    EXPECT_EQ(test::readBytes(kept), QByteArray("EMULATOR'S LIST")) << "and still kept";
+}
+
+// The run of a QEL that still runs is live: a start meanwhile leaves it alone.
+TEST_F(LeftRuns, ARunWhoseQelStillRunsIsLeftAlone)
+{
+    dos::Drives drives(emulators);
+    drives.addGame(gamePath(), dos::gameName("Super Mario Land.gb", false));
+    ASSERT_TRUE(drives.seal());
+    test::writeBytes(inDrive(drives.driveD(), ".RTS"), "PLAYING");
+    EXPECT_TRUE(dos::recoverLeftRuns().isEmpty());
+    EXPECT_EQ(test::readBytes(inDrive(drives.driveD(), ".RTS")), QByteArray("PLAYING"));
+    EXPECT_EQ(test::readBytes(rts), QByteArray("GOOD STATE"));
+    EXPECT_TRUE(drives.bringHome().isEmpty());
+    EXPECT_EQ(test::readBytes(rts), QByteArray("PLAYING"));
+}
+
 // QEL killed while its DOSBox plays on: the run stays live, and a start of QEL meanwhile leaves
 // its drives alone; once DOSBox has ended, the next start brings the files home.
 TEST_F(LeftRuns, ARunStaysLiveWhileTheProgramThatInheritedItsLockRuns)
