@@ -33,12 +33,6 @@ QString entryName(const QString& valueName)
     return valueName + QLatin1String(".desktop");
 }
 
-bool isLink(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(fs::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 // Makes the folder and those above it; 0 or the errno of the step that failed.
 int makeFolders(const QString& folder)
 {
@@ -136,7 +130,7 @@ QString Registry::SetRegistryString(quint32 root, const QString& keyPath, const 
 QString Registry::writeEntry(const QString& folder, const QString& valueName, const QByteArray& entry) const
 {
     // Like creating a key, a missing folder is made; a key folder that is a link is not a key.
-    if (folder != m_autostartFolder && isLink(folder))
+    if (folder != m_autostartFolder && fs::isSymLink(folder))
         return failure("written in", folder, ELOOP);
     if (const int error = makeFolders(folder))
         return failure("written in", folder, error);
@@ -153,7 +147,7 @@ QString Registry::DeleteRegistryValue(quint32 root, const QString& keyPath, cons
     const QString folder = keyFolder(root, keyPath);
     if (folder.isEmpty() || !isUsableName(valueName))
         return QString();
-    if (folder != m_autostartFolder && isLink(folder))
+    if (folder != m_autostartFolder && fs::isSymLink(folder))
         return QString();
     // The exact name only; a link there goes, not what it names.
     const QByteArray entry = fs::encodeName(joinPath(folder, entryName(valueName)));

@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace qel::fs {
@@ -255,6 +256,62 @@ QString folderOf(const QString& path)
 QString nameOf(const QString& path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool isRealFolder(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool makeLink(const QString& target, const QString& link)
+{
+    return ::symlink(encodeName(target).constData(), encodeName(link).constData()) == 0;
+}
+
+qint64 freeRoom(const QString& folder)
+{
+    struct statvfs info {};
+    if (::statvfs(encodeName(folder).constData(), &info) != 0)
+        return -1;
+    return qint64(info.f_bavail) * qint64(info.f_frsize);
+}
+
+void removeTree(const QString& path)
+{
+    if (isRealFolder(path)) {
+        for (const QString& name : namesIn(path))
+            removeTree(path + QLatin1Char('/') + name);
+        ::rmdir(encodeName(path).constData());
+        return;
+    }
+    ::unlink(encodeName(path).constData());
+}
+
+namespace {
+
+void listRegularFiles(const QString& folder, const QString& below, QStringList& files)
+{
+    for (const QString& name : namesIn(folder)) {
+        const QString path = folder + QLatin1Char('/') + name;
+        const QString relative = below.isEmpty() ? name : below + QLatin1Char('/') + name;
+        struct stat info {};
+        if (::lstat(encodeName(path).constData(), &info) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode))
+            listRegularFiles(path, relative, files);
+        else if (S_ISREG(info.st_mode))
+            files << relative;
+    }
+}
+
+} // namespace
+
+QStringList regularFilesBelow(const QString& folder)
+{
+    QStringList files;
+    listRegularFiles(folder, QString(), files);
+    return files;
 }
 
 } // namespace qel::fs

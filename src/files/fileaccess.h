@@ -48,6 +48,22 @@ bool makeFolders(const QString& path);
 
 bool removeFile(const QString& path);
 
+// True when the entry at `path` is a folder itself, never a link to one.
+bool isRealFolder(const QString& path);
+
+// Makes `link` a symbolic link to `target`; false with errno set.
+bool makeLink(const QString& target, const QString& link);
+
+// The room left for this user on the disk that holds `folder`, in bytes; -1 when unknown.
+qint64 freeRoom(const QString& folder);
+
+// Removes the entry and, for a folder (never a link to one), all it holds.
+void removeTree(const QString& path);
+
+// The regular files below `folder`, '/' between the names of the folders on the way; a link is
+// never entered or listed.
+QStringList regularFilesBelow(const QString& folder);
+
 // A new file at `target` (none may be there) with the bytes and permissions of `source`; no
 // file at `target` when the copy failed.
 bool copyFile(const QString& source, const QString& target);

@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace qel::dos {
@@ -33,39 +32,6 @@ constexpr qint64 kFullBelow = 64 * 1024;
 // How deep the game's own folder is taken along: an emulator's state folder is flat.
 constexpr int kDeepestOwnFolder = 8;
 
-bool isRealFolder(const QString& path)
-{
-    struct stat info {};
-    return ::lstat(fs::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool makeLink(const QString& target, const QString& link)
-{
-    return ::symlink(fs::encodeName(target).constData(), fs::encodeName(link).constData()) == 0;
-}
-
-qint64 freeRoom(const QString& folder)
-{
-    struct statvfs info {};
-    if (::statvfs(fs::encodeName(folder).constData(), &info) != 0)
-        return -1;
-    return qint64(info.f_bavail) * qint64(info.f_frsize);
-}
-
-// The regular files below `folder`, '/' between the names of the folders on the way; links
-// are never entered or listed.
-void listFiles(const QString& folder, const QString& below, QStringList& files)
-{
-    for (const QString& name : fs::namesIn(folder)) {
-        const QString path = joinPath(folder, name);
-        const QString relative = below.isEmpty() ? name : below + QLatin1Char('/') + name;
-        if (isRealFolder(path))
-            listFiles(path, relative, files);
-        else if (stampOf(path))
-            files << relative;
-    }
-}
-
 // The user's home as the environment or, without one, the system names it.
 QString homeFolder()
 {
@@ -80,7 +46,7 @@ QString homeFolder()
 // the state folder.
 bool makePrivateFolders(const QString& path)
 {
-    if (isRealFolder(path) || path == u"/")
+    if (fs::isRealFolder(path) || path == u"/")
         return true;
     if (!makePrivateFolders(fs::folderOf(path)))
         return false;
@@ -161,8 +127,8 @@ bool keepAside(const QString& root, const RunRecord& record, const QList<Homecom
 void removeDrives(const QString& root)
 {
     ::unlink(fs::encodeName(joinPath(root, QString::fromLatin1(kRecordName))).constData());
-    removeTree(joinPath(root, QStringLiteral("C")));
-    removeTree(joinPath(root, QStringLiteral("D")));
+    fs::removeTree(joinPath(root, QStringLiteral("C")));
+    fs::removeTree(joinPath(root, QStringLiteral("D")));
 }
 
 QString whyNotWritten(const QString& target, int error)
@@ -173,17 +139,6 @@ QString whyNotWritten(const QString& target, int error)
 }
 
 } // namespace
-
-void removeTree(const QString& path)
-{
-    if (isRealFolder(path)) {
-        for (const QString& name : fs::namesIn(path))
-            removeTree(joinPath(path, name));
-        ::rmdir(fs::encodeName(path).constData());
-        return;
-    }
-    ::unlink(fs::encodeName(path).constData());
-}
 
 QString drivesFolder(QString* problem)
 {
@@ -220,10 +175,8 @@ RunOutcome bringRunHome(const QString& root, const RunRecord& record)
     }
     const bool changed = folder.state() == GameFolder::State::Changed;
     const QString driveD = joinPath(root, QStringLiteral("D"));
-    QStringList paths;
     // A drive D that is not the run's own folder is never entered.
-    if (isRealFolder(driveD))
-        listFiles(driveD, QString(), paths);
+    const QStringList paths = fs::isRealFolder(driveD) ? fs::regularFilesBelow(driveD) : QStringList();
     QList<DriveEntry> entries;
     for (const QString& path : paths) {
         const std::optional<Stamp> now = stampOf(joinPath(driveD, path));
@@ -232,7 +185,7 @@ RunOutcome bringRunHome(const QString& root, const RunRecord& record)
         entries.append({path, wasPlaced && now == std::optional<Stamp>(*placed), now ? now->size : 0,
                         wasPlaced ? placed->size : -1});
     }
-    const bool full = freeRoom(driveD) < kFullBelow;
+    const bool full = fs::freeRoom(driveD) < kFullBelow;
     QList<Homecoming> kept;
     for (Homecoming step : planHomecoming(entries, record.game, full, [&](const QString& path) {
              return changed ? std::nullopt : folder.freePlace(path);
@@ -288,7 +241,7 @@ Drives::Drives(const QString& programFolder)
     m_lock = RecordLock::create(rootFd, kRecordName);
     if (rootFd >= 0)
         ::close(rootFd);
-    if (!m_lock.isHeld() || !makeLink(fs::absolutePath(programFolder), driveC()) ||
+    if (!m_lock.isHeld() || !fs::makeLink(fs::absolutePath(programFolder), driveC()) ||
         ::mkdir(fs::encodeName(driveD()).constData(), 0700) != 0) {
         m_problem = QStringLiteral("The DOS drives could not be set up in %1: %2.")
                         .arg(m_root, fs::systemError(errno));
@@ -300,7 +253,7 @@ Drives::~Drives()
     if (m_root.isEmpty() || m_keep)
         return;
     // Drive D may be a link to the lister's folder: removed as a link, never entered.
-    removeTree(m_root);
+    fs::removeTree(m_root);
 }
 
 QString Drives::driveC() const
@@ -322,7 +275,7 @@ QString Drives::addGame(const QString& gamePath, const GameName& name)
     m_game.shortStem = name.shortStem;
     if (!m_problem.isEmpty())
         return QString();
-    if (fs::entryExists(game) && makeLink(game, joinPath(driveD(), name.onDrive)))
+    if (fs::entryExists(game) && fs::makeLink(game, joinPath(driveD(), name.onDrive)))
         m_game.placed.insert(name.onDrive, gameName);
 
     const GoingAlong along = whatGoesAlong(gameName, m_game, neighboursIn(m_gameFolder));
@@ -338,7 +291,7 @@ QString Drives::addGame(const QString& gamePath, const GameName& name)
     if (!along.ownFolder.isEmpty())
         needed += gatherOwnFolder(joinPath(m_gameFolder, along.ownFolder), m_game.shortStem, along.ownFolder,
                                   1, copies);
-    if (const qint64 room = freeRoom(driveD()); room >= 0 && room < needed) {
+    if (const qint64 room = fs::freeRoom(driveD()); room >= 0 && room < needed) {
         m_problem =
             QStringLiteral("The DOS drive in %1 has no room for the game's files: they need %2 KiB and "
                            "%3 KiB are free. Make room there to start the game.")
@@ -363,7 +316,7 @@ QString Drives::addGame(const QString& gamePath, const GameName& name)
 QString Drives::addFolder(const QString& folder)
 {
     ::rmdir(fs::encodeName(driveD()).constData());
-    if (!makeLink(fs::absolutePath(folder), driveD()))
+    if (!fs::makeLink(fs::absolutePath(folder), driveD()))
         m_problem = QStringLiteral("The folder %1 could not be made a DOS drive: %2.")
                         .arg(folder, fs::systemError(errno));
     return onDriveD(QString());

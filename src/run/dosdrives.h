@@ -33,9 +33,6 @@ struct RunOutcome {
 // record's lock is held by the caller.
 RunOutcome bringRunHome(const QString& root, const RunRecord& record);
 
-// Removes the entry and, for a folder (never a link to one), all it holds.
-void removeTree(const QString& path);
-
 // The drives of one run. The folder goes with the object once its files are home; a folder
 // with files that could not come home is kept and named.
 class Drives {

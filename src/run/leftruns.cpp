@@ -113,10 +113,10 @@ void adoptEarlierRuns(const QString& base)
             continue;
         if (::rename(fs::encodeName(root).constData(), fs::encodeName(target).constData()) != 0) {
             if (errno != EXDEV || !copyRunFolder(root, target)) {
-                removeTree(target);
+                fs::removeTree(target);
                 continue;
             }
-            removeTree(root);
+            fs::removeTree(root);
         }
         // Its files that could not come home then are tried again, as a run's.
         if (!running) {
@@ -145,26 +145,11 @@ QString recoverRun(const QString& root, const RunRecord& record)
         text += QStringLiteral("\nPut beside the game now: ") + outcome.home.join(QStringLiteral(", ")) +
                 QLatin1Char('.');
     if (outcome.kept.isEmpty()) {
-        removeTree(root);
+        fs::removeTree(root);
         return outcome.home.isEmpty() ? QString() : text;
     }
     return text + QStringLiteral("\nKept, and offered again at the game's next launch:\n") +
            outcome.kept.join(QLatin1Char('\n'));
-}
-
-void listKept(const QString& folder, const QString& below, QStringList& files)
-{
-    for (const QString& name : fs::namesIn(folder)) {
-        const QString path = joinPath(folder, name);
-        const QString relative = below.isEmpty() ? name : below + QLatin1Char('/') + name;
-        struct stat info {};
-        if (::lstat(fs::encodeName(path).constData(), &info) != 0)
-            continue;
-        if (S_ISDIR(info.st_mode))
-            listKept(path, relative, files);
-        else if (S_ISREG(info.st_mode))
-            files << relative;
-    }
 }
 
 // The kept run in `root`; nothing when the folder holds none (a live run, or one whose files
@@ -179,8 +164,7 @@ std::optional<KeptRun> keptRunIn(const QString& root)
         return std::nullopt;
     KeptRun run{root, *record, {}};
     const QString kept = joinPath(root, kKeptFolderName);
-    QStringList paths;
-    listKept(kept, QString(), paths);
+    QStringList paths = fs::regularFilesBelow(kept);
     paths.sort();
     for (const QString& path : paths)
         run.files << KeptFile{path, joinPath(kept, path), record->reasons.value(path)};
@@ -196,7 +180,7 @@ QList<KeptRun> keptRuns()
     for (const QString& root : runFoldersIn(base)) {
         std::optional<KeptRun> run = keptRunIn(root);
         if (run && run->files.isEmpty())
-            removeTree(root);
+            fs::removeTree(root);
         else if (run)
             runs << *run;
     }
@@ -233,7 +217,7 @@ QString recoverLeftRuns()
         const std::optional<QByteArray> text = lock.read();
         if (text && text->isEmpty()) {
             // Never sealed: its QEL ended before DOSBox started, so the drives hold only copies.
-            removeTree(root);
+            fs::removeTree(root);
             continue;
         }
         const std::optional<RunRecord> record = recordFrom(text.value_or(QByteArray()));
@@ -285,7 +269,7 @@ QString putKeptHome(const KeptRun& run, const QString& gameFolder)
                                              .arg(target, fs::systemError(errno ? errno : EIO)));
     }
     if (still.isEmpty()) {
-        removeTree(run.root);
+        fs::removeTree(run.root);
         return QString();
     }
     return QStringLiteral("These files are still kept:\n") + still.join(QLatin1Char('\n'));

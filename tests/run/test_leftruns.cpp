@@ -5,6 +5,7 @@
 #include "run/dosdrives.h"
 #include "run/leftruns.h"
 
+#include "files/fileaccess.h"
 #include "files/filenames.h"
 #include "run/dosbox.h"
 #include "support/scopedenv.h"
@@ -225,7 +226,7 @@ TEST_F(LeftRuns, NothingIsWrittenThroughWhatAppearedDuringTheRun)
             EXPECT_EQ(test::readBytes(kept), QByteArray("EMULATOR'S BATTERY")) << what;
             EXPECT_TRUE(said.contains(kept)) << what << ": " << said.toStdString();
             // Back as it was, for the next round.
-            dos::removeTree(drivesFolder);
+            fs::removeTree(drivesFolder);
             if (QFileInfo(roms).isSymLink()) {
                 QFile::remove(roms);
                 QDir().rename(roms + " (moved)", roms);
