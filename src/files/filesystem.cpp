@@ -40,20 +40,10 @@ QStringList findEntries(const QString& folder, const QString& name)
     const QString exact = joined(folder, name);
     if (entryExists(exact))
         found << exact;
-    DIR* dir = opendir(encodeName(folder).constData());
-    if (!dir)
-        return found;
-    QStringList others;
-    while (const dirent* entry = readdir(dir)) {
-        const QString candidate = decodeName(entry->d_name, qsizetype(strlen(entry->d_name)));
-        if (candidate != name && candidate != QLatin1String(".") && candidate != QLatin1String("..") &&
-            sameName(candidate, name))
-            others << candidate;
+    for (const QString& other : spellingsOf(name, namesIn(folder))) {
+        if (other != name)
+            found << joined(folder, other);
     }
-    closedir(dir);
-    std::sort(others.begin(), others.end());
-    for (const QString& other : others)
-        found << joined(folder, other);
     return found;
 }
 

@@ -133,4 +133,18 @@ bool matchesAnyPattern(QStringView name, const QStringList& patterns)
                        [name](const QString& pattern) { return wildcardMatch(name, pattern); });
 }
 
+QStringList spellingsOf(const QString& name, const QStringList& names)
+{
+    QStringList exact;
+    QStringList others;
+    for (const QString& candidate : names) {
+        if (candidate == name)
+            exact << candidate;
+        else if (sameName(candidate, name))
+            others << candidate;
+    }
+    std::sort(others.begin(), others.end());
+    return exact + others;
+}
+
 } // namespace qel::fs

@@ -17,6 +17,11 @@ QString upperCase(const QString& text);
 // True when two names are the same without regard to case (code point by code point).
 bool sameName(QStringView a, QStringView b);
 
+// The spellings of `name` among `names`, without regard to case: the exact one first, then the
+// others in code-point order, so that a choice among them never depends on the order in which a
+// folder happens to be read.
+QStringList spellingsOf(const QString& name, const QStringList& names);
+
 // True when `name` matches the wildcard `pattern` (`*` any run, `?` one
 // character), without regard to case.
 bool wildcardMatch(QStringView name, QStringView pattern);

@@ -2,7 +2,7 @@
 
 #include "files/fileaccess.h"
 #include "files/filenames.h"
-#include "files/filesystem.h"
+#include "files/namerules.h"
 
 #include <QRandomGenerator>
 
@@ -52,18 +52,11 @@ QStringList namesAt(int folder)
     return names;
 }
 
-// The entry of the open folder whose name matches `name` without regard to case, an exact
-// match first.
+// The entry of the open folder whose name matches `name` without regard to case, by the one rule
+// of spellings (namerules.h).
 QString entryNamedAt(int folder, const QString& name)
 {
-    QString found;
-    for (const QString& entry : namesAt(folder)) {
-        if (entry == name)
-            return entry;
-        if (found.isEmpty() && fs::sameName(entry, name))
-            found = entry;
-    }
-    return found;
+    return fs::spellingsOf(name, namesAt(folder)).value(0);
 }
 
 // A new working file in the open folder, under a name of its own; its name in `name`.

@@ -49,8 +49,8 @@ public:
     QString path() const { return m_path; }
 
     // Where a new file of that path below the folder can go: the folders already there as they
-    // are named, the rest as given. Nothing when an entry of the file's name is there (any case,
-    // an exact match first, then the first in the folder's order), or a link or a file stands
+    // are named (of several spellings, the one fs::spellingsOf puts first), the rest as given.
+    // Nothing when an entry of the file's name is there (any case), or a link or a file stands
     // where a folder is wanted.
     std::optional<QString> freePlace(const QString& relative) const;
 

@@ -11,6 +11,23 @@
 
 using namespace qel;
 
+// Of several spellings of a name, the exact one comes first, then the others in code-point order:
+// never the order in which a folder happens to be read.
+TEST(Spellings, TheExactOneFirstThenCodePointOrder)
+{
+    const struct {
+        const char* name;
+        QStringList names;
+        QStringList spellings;
+    } cases[] = {
+        {"save.rts", {"b.rts", "Save.rts", "save.rts", "SAVE.RTS"}, {"save.rts", "SAVE.RTS", "Save.rts"}},
+        {"Save.rts", {"save.RTS", "SAVE.rts"}, {"SAVE.rts", "save.RTS"}},
+        {"snap", {"snap2", "sna"}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::spellingsOf(c.name, c.names), c.spellings) << c.name;
+}
+
 TEST(Wildcard, MatchesWithoutRegardToCase)
 {
     struct Case {

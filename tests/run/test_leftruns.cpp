@@ -3,6 +3,7 @@
 // that cut a save short, and run folders that are not what they should be. Real files, real
 // child processes, and, as root, files of another user.
 #include "run/dosdrives.h"
+#include "run/gamefolder.h"
 #include "run/leftruns.h"
 
 #include "files/fileaccess.h"
@@ -328,6 +329,17 @@ TEST_F(LeftRuns, TheGamesOwnStateFolderComesHomeUnderItsName)
     EXPECT_EQ(test::readBytes(roms + "/Super Mario Land/STATE.1"), QByteArray("STATE ONE AGAIN"));
     EXPECT_EQ(test::readBytes(roms + "/Super Mario Land/STATE.2"), QByteArray("STATE TWO"));
     EXPECT_TRUE(runs().isEmpty());
+}
+
+// Of two spellings of a folder beside the game, a file comes home into the one the rule of
+// spellings puts first, whatever the order the folder is read in.
+TEST_F(LeftRuns, AFileComesHomeIntoTheFolderTheRuleOfSpellingsChooses)
+{
+    dir.mkdir("My Roms/snap");
+    dir.mkdir("My Roms/SNAP");
+    const dos::GameFolder folder(roms, dos::ObjectId{});
+    EXPECT_EQ(folder.freePlace("Snap/SHOT1.PCX"), std::optional<QString>("SNAP/SHOT1.PCX"));
+    EXPECT_EQ(folder.freePlace("snap/SHOT1.PCX"), std::optional<QString>("snap/SHOT1.PCX")) << "exact first";
 }
 
 namespace {
