@@ -96,5 +96,7 @@ QString pathVariable(const char* name);
 // "b", "/b" gives "/" and "b", a bare "b" gives "." and "b".
 QString folderOf(const QString& path);
 QString nameOf(const QString& path);
+// The folder part of a path given as its bytes, by the same rule.
+QByteArray folderOf(const QByteArray& path);
 
 } // namespace qel::fs

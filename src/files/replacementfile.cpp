@@ -47,15 +47,6 @@ std::optional<QByteArray> linkTarget(const QByteArray& path)
     }
 }
 
-// The folder part of a path in bytes; a relative link's target counts from the link's folder.
-QByteArray folderBytesOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
 // The longest file name the folder's file system takes.
 qsizetype nameLimit(const QByteArray& folder)
 {
@@ -160,7 +151,7 @@ QString ReplacementFile::followLinks(const QString& path)
         const std::optional<QByteArray> target = linkTarget(current);
         if (!target)
             break;
-        current = target->startsWith('/') ? *target : folderBytesOf(current) + '/' + *target;
+        current = target->startsWith('/') ? *target : fs::folderOf(current) + '/' + *target;
     }
     return depth == 0 ? path : fs::decodeName(current);
 }

@@ -104,12 +104,6 @@ QByteArray realPath(const QByteArray& path)
     return ::realpath(path.constData(), resolved) ? QByteArray(resolved) : QByteArray();
 }
 
-QByteArray parentFolder(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : path.left(slash);
-}
-
 // False when the system refuses to start the program at all (a 32-bit one on a kernel without
 // 32-bit support). It runs with --version and its output thrown away.
 bool startsAtAll(const QByteArray& program)
@@ -169,7 +163,7 @@ Support32Bit support32Bit(const QString& wine)
     const int bits = elfBits(loader);
     if (bits == 32)
         return startsAtAll(loader) ? Support32Bit::Yes : Support32Bit::SystemRefuses;
-    const QByteArray install = parentFolder(parentFolder(loader));
+    const QByteArray install = fs::folderOf(fs::folderOf(loader));
     if (bits == 64) {
         for (const char* libraries : {"/lib/wine", "/lib64/wine", "/lib/x86_64-linux-gnu/wine"}) {
             if (::access((install + libraries + "/i386-windows/ntdll.dll").constData(), R_OK) == 0)
